@@ -1,0 +1,56 @@
+# Quick start:  make run   (install what is missing, build, open the demo book)
+#               make test  (install what is missing, build, run every test, plain and sanitized)
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+BUILD ?= build
+ASAN_BUILD ?= build-asan
+DEMO_ROOT ?= $(abspath $(BUILD))/demo-root
+DEMO_CONFIG ?= $(abspath $(BUILD))/demo-config
+
+PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
+	libeb16-dev eb-utils freepwing perl kakasi libkakasi2 libkakasi2-dev \
+	xvfb xauth fonts-ipafont-gothic dict-jargon dict-devil libasound2-dev sox \
+	clang libclang-rt-14-dev libbenchmark-dev
+
+SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: deps build build-asan test test-plain test-asan run demo clean
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do \
+	    dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing:" $$missing; \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 update -q && \
+	    $(SUDO) env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=900 install -y -q $$missing; \
+	fi
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+$(ASAN_BUILD)/build.ninja:
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORL_SANITIZE=ON -DQUORL_BENCH=OFF
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+
+test-plain: build
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
+	    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
+
+test: test-plain test-asan
+
+demo: build
+	tools/demo/make-demo.sh "$(abspath $(BUILD))" "$(DEMO_ROOT)" "$(DEMO_CONFIG)"
+
+run: demo
+	QUORL_ROOT="$(DEMO_ROOT)" XDG_CONFIG_HOME="$(DEMO_CONFIG)" $(BUILD)/app/quorl
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD)
