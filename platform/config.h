@@ -23,6 +23,10 @@ public:
     QString readEntry(const QString& key, const QString& deflt = QString()) const;
     int readNumEntry(const QString& key, int deflt = -1) const;
     bool readBoolEntry(const QString& key, bool deflt = false) const;
+    // Checked reads: true and *out set when the key is present and its value
+    // parses; otherwise false and *out untouched.
+    bool tryReadNumEntry(const QString& key, int* out) const;
+    bool tryReadBoolEntry(const QString& key, bool* out) const;
     void writeEntry(const QString& key, const QString& value);
     void writeEntry(const QString& key, const char* value);
     void writeEntry(const QString& key, int value);
@@ -31,19 +35,35 @@ public:
     // Writes now if anything changed; false when the file could not be replaced
     // (the old file is then left as it was).
     bool write();
-    // Path of the file behind a configuration name.
+    // Path of the file behind a configuration name (User domain); in the
+    // File domain the name is the path itself.
     static QString filePath(const QString& name);
+    QString path() const { return m_path; }
+
+    // Value text as stored in the file, and back. Plain text stays plain;
+    // backslash, line breaks, tabs and blanks at either end are escaped.
+    static QString escapeValue(const QString& value);
+    static QString unescapeValue(const QString& text);
 
 private:
+    struct Entry {
+        QString key;   // empty for a line kept verbatim (comment, stray text)
+        QString value; // unescaped value, or the verbatim line
+    };
     struct Group {
         QString name;
-        QList<QPair<QString, QString>> entries; // in file order
+        bool hasHeader = true; // false for lines before the first "[Group]"
+        QList<Entry> entries;  // in file order
     };
+    void load();
     Group* currentGroup();
     const Group* currentGroup() const;
+    const Entry* find(const QString& key) const;
+    void store(const QString& key, const QString& value);
 
     QString m_path;
     QList<Group> m_groups;
     QString m_group;
     bool m_changed = false;
+    bool m_unreadable = false; // the file exists but could not be read
 };
