@@ -162,6 +162,23 @@ void Config::setGroup(const QString& group) {
     m_group = group;
 }
 
+bool Config::hasGroup(const QString& group) const {
+    for (const Group& g : m_groups) {
+        if (g.hasHeader && g.name == group)
+            return true;
+    }
+    return false;
+}
+
+QStringList Config::groupList() const {
+    QStringList names;
+    for (const Group& g : m_groups) {
+        if (g.hasHeader)
+            names.append(g.name);
+    }
+    return names;
+}
+
 Config::Group* Config::currentGroup() {
     for (Group& g : m_groups) {
         if (g.name == m_group && (g.hasHeader || m_group.isEmpty()))

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // The handheld's configuration file: "[Group]" headers and "key = value"
 // lines, kept under $XDG_CONFIG_HOME/quorl/<name>.conf (default ~/.config).
@@ -19,6 +20,9 @@ public:
     Config& operator=(const Config&) = delete;
 
     void setGroup(const QString& group);
+    bool hasGroup(const QString& group) const;
+    // Group names in file order.
+    QStringList groupList() const;
     bool hasKey(const QString& key) const;
     QString readEntry(const QString& key, const QString& deflt = QString()) const;
     int readNumEntry(const QString& key, int deflt = -1) const;

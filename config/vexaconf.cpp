@@ -1,0 +1,357 @@
+#include "config/vexaconf.h"
+
+#include "book/qbookentry.h"
+#include "platform/config.h"
+#include "platform/rootpath.h"
+
+#include <QFont>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+VexaConf* config = nullptr;
+
+namespace {
+
+const int kGroupCount = 12;
+const int kMultiMax = 10;       // multiTitle/multiEnabled hold this many
+const int kPriorityStored = 11; // slots 0..10; slot 11 (all dictionaries) is never stored
+const int kDefaultGroup = 4;
+
+// One row per item of group "Main". Rows are in writing order; readPos gives
+// the reading order. Most rows are plain members; a few are steps that code
+// below carries out at their place in either order.
+struct Setting {
+    enum Kind { Text, Number, Flag, ApplyFont, BookCount, GroupNumber, GroupNames };
+    Kind kind;
+    const char* key;
+    QString VexaConf::*text;
+    int VexaConf::*number;
+    bool VexaConf::*flag;
+    const char* textDefault;
+    int numberDefault; // also the default of flags
+    int readPos;       // 0: never read
+    bool written;
+};
+
+constexpr Setting text(const char* key, QString VexaConf::*m, const char* d, int readPos) {
+    return {Setting::Text, key, m, nullptr, nullptr, d, 0, readPos, true};
+}
+constexpr Setting number(const char* key, int VexaConf::*m, int d, int readPos) {
+    return {Setting::Number, key, nullptr, m, nullptr, nullptr, d, readPos, true};
+}
+constexpr Setting flag(const char* key, bool VexaConf::*m, bool d, int readPos) {
+    return {Setting::Flag, key, nullptr, nullptr, m, nullptr, d ? 1 : 0, readPos, true};
+}
+constexpr Setting step(Setting::Kind kind, const char* key, int readPos, bool written) {
+    return {kind, key, nullptr, nullptr, nullptr, nullptr, 0, readPos, written};
+}
+
+const char kMovieCommand[] =
+    R"x(qcop QPE/Application/movieplayer "setDocument2(QString,QString)" "%s" "")x";
+
+// clang-format off
+const Setting kSettings[] = {
+    text  ("FontFamily",                    &VexaConf::fontFamily,            "lcfont",      1),
+    number("FontSize",                      &VexaConf::fontSize,              16,            2),
+    step  (Setting::ApplyFont, nullptr,                                                      3, false),
+    number("ImageScale",                    &VexaConf::imageScale,            100,          10),
+    flag  ("IncrementalSearch",             &VexaConf::incrementalSearch,     true,         11),
+    flag  ("AutoContentDisplay",            &VexaConf::autoContentDisplay,    false,        12),
+    flag  ("AutoImageDisplay",              &VexaConf::autoImageDisplay,      true,         13),
+    flag  ("ImageSizeLimitMode",            &VexaConf::imageSizeLimitMode,    false,        14),
+    number("MaxImageWidth",                 &VexaConf::maxImageWidth,         1280,         15),
+    number("MaxImageHeight",                &VexaConf::maxImageHeight,        1024,         16),
+    text  ("MovieCommand",                  &VexaConf::movieCommand,          kMovieCommand, 18),
+    flag  ("Stemming",                      &VexaConf::stemming,              true,         17),
+    flag  ("UseSubSupFont",                 &VexaConf::useSubSupFont,         true,         19),
+    flag  ("EnableQCopQuorl",               &VexaConf::enableQCopQuorl,       true,         20),
+    flag  ("EnableQCopVexa",                &VexaConf::enableQCopVexa,        false,        21),
+    flag  ("EnableQCopBrimo",               &VexaConf::enableQCopBrimo,       false,        22),
+    flag  ("EnableProgressBar",             &VexaConf::enableProgressBar,     true,         24),
+    flag  ("EnableScrollBar",               &VexaConf::enableScrollBar,       true,         23),
+    flag  ("EnableSD",                      &VexaConf::enableSD,              true,         25),
+    flag  ("EnableCF",                      &VexaConf::enableCF,              true,         26),
+    number("ResumeWait",                    &VexaConf::resumeWait,            1500,         27),
+    flag  ("EnableClipSearch",              &VexaConf::enableClipSearch,      false,        28),
+    flag  ("EnableTitleBar",                &VexaConf::enableTitleBar,        true,         29),
+    number("ClipSearchMaxDicts",            &VexaConf::clipSearchMaxDicts,    5,            36),
+    number("ClipSearchMaxHits",             &VexaConf::clipSearchMaxHits,     10,           37),
+    number("ClipSearchMaxHitsEach",         &VexaConf::clipSearchMaxHitsEach, 5,            38),
+    flag  ("AltBookDisplay",                &VexaConf::altBookDisplay,        true,         30),
+    number("MaxHits",                       &VexaConf::maxHits,               200,          31),
+    number("IncrementalSearchMaxHitsTotal", &VexaConf::incMaxHitsTotal,       20,           32),
+    number("IncrementalSearchMaxHitsEach",  &VexaConf::incMaxHitsEach,        5,            33),
+    number("MultiMaxHits",                  &VexaConf::multiMaxHits,          100,          34),
+    number("KeywordMaxHits",                &VexaConf::keywordMaxHits,        100,          35),
+    step  (Setting::BookCount,   "NumberOfBooks",                                           40, true),
+    step  (Setting::GroupNumber, "GroupNumber",                                             41, true),
+    step  (Setting::GroupNames,  "GroupName%1",                                             43, true),
+    flag  ("EditToolbar",                   &VexaConf::editToolbar,           false,        44),
+    flag  ("SearchToolbar",                 &VexaConf::searchToolbar,         true,         45),
+    flag  ("BrowseToolbar",                 &VexaConf::browseToolbar,         false,        46),
+    flag  ("StatusToolbar",                 &VexaConf::statusToolbar,         false,        47),
+    number("CurrentMatch",                  &VexaConf::currentMatch,          2,            48),
+    number("MaxContentLength",              &VexaConf::maxContentLength,      16000,        42),
+};
+
+// Key layouts per layout group and command: (cursor keys, modifier).
+const int kKeyTable[3][5][2] = {
+    {{0, 0}, {0, 1}, {1, 2}, {1, 0}, {0, 2}}, // "Quorl Default"
+    {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 2}}, // "Brimo Default"
+    {{0, 0}, {0, 1}, {1, 2}, {1, 0}, {0, 2}}, // "Custom"
+};
+// clang-format on
+
+QString groupNameKey(int i) {
+    return QStringLiteral("GroupName%1").arg(i);
+}
+
+QString defaultGroupName(int i) {
+    if (i == 10)
+        return VexaConf::tr("(&S) Select one dictionary");
+    if (i == 11)
+        return VexaConf::tr("(&A) All Dictionaries");
+    return VexaConf::tr("(&%1) Dictionary Group %2").arg(i).arg(i);
+}
+
+// The reading order of kSettings.
+std::vector<const Setting*> readingOrder() {
+    std::vector<const Setting*> rows;
+    for (const Setting& s : kSettings) {
+        if (s.readPos > 0)
+            rows.push_back(&s);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const Setting* a, const Setting* b) { return a->readPos < b->readPos; });
+    return rows;
+}
+
+// Reads one Book%i group into a new dictionary.
+QBookEntry* readBook(const Config& cfg) {
+    int subbook = -1;
+    cfg.tryReadNumEntry("BookSubPos", &subbook);
+    const QString path = cfg.readEntry("BookPath", QString());
+    auto* book = new QBookEntry(cfg.readEntry("BookTitle", QString()), path, subbook);
+
+    book->appendixPath = cfg.readEntry("AppendixPath", QString());
+
+    // Stop-code mode; older versions stored it as two flags.
+    int mode = 0;
+    if (!cfg.tryReadNumEntry("StopCodeMode", &mode)) {
+        mode = 0;
+        if (cfg.readBoolEntry("ContinuousMode", false))
+            mode = 2;
+        else if (cfg.readBoolEntry("AppendixEnabled", false))
+            mode = 1;
+    }
+    book->stopCodeMode = mode;
+
+    if (cfg.hasKey("StopCode0") && cfg.hasKey("StopCode1")) {
+        book->stopCode0 = cfg.readNumEntry("StopCode0", 0);
+        book->stopCode1 = cfg.readNumEntry("StopCode1", 0);
+    } else {
+        book->stopCode0 = 0;
+        book->stopCode1 = 0;
+        // Books known to need the stop code 0x1F09 when none is configured.
+        const bool known = path.startsWith(RootPath::resolve("/hdd3/dict1/genius")) ||
+                           path.startsWith(RootPath::resolve("/hdd3/dict2/kojien")) ||
+                           path.indexOf(QLatin1String("genius"), 1) > 0;
+        if (book->stopCodeMode == 0 && known) {
+            book->stopCodeMode = 5;
+            book->stopCode0 = 0x1F09;
+            book->stopCode1 = 1;
+        }
+    }
+
+    for (int i = 0; i < kPriorityStored; ++i) {
+        book->priority[i] = 0;
+        cfg.tryReadNumEntry(QStringLiteral("Priority%1").arg(i), &book->priority[i]);
+    }
+
+    book->menuEnabled = cfg.readBoolEntry("MenuEnabled", false);
+
+    // -1: not known yet; more than the ten slots cannot be kept.
+    int multi = -1;
+    cfg.tryReadNumEntry("nMulti", &multi);
+    book->multiCount = multi < 0 ? -1 : std::min(multi, kMultiMax);
+    for (int i = 0; i < kMultiMax; ++i) {
+        book->multiTitle[i] = QString();
+        book->multiEnabled[i] = false;
+    }
+    for (int i = 0; i < book->multiCount; ++i) {
+        book->multiTitle[i] = cfg.readEntry(QStringLiteral("Multi%1").arg(i), QString());
+        book->multiEnabled[i] = cfg.readBoolEntry(QStringLiteral("MultiEnable%1").arg(i), false);
+    }
+
+    book->setAltTitle(cfg.readEntry("BookAltTitle", QString()),
+                      cfg.readEntry("BookAltTitleColor", QString()));
+    book->kanaConv = cfg.readBoolEntry("KanaConv", false);
+    return book;
+}
+
+void writeBook(Config& cfg, const QBookEntry* book) {
+    cfg.writeEntry("BookPath", book->path);
+    cfg.writeEntry("AppendixPath", book->appendixPath);
+    cfg.writeEntry("BookSubPos", book->subbook);
+    cfg.writeEntry("BookTitle", book->getTitle());
+    cfg.writeEntry("BookAltTitle", book->getAltTitle());
+    cfg.writeEntry("BookAltTitleColor", book->getAltTitleColor());
+    cfg.writeEntry("KanaConv", book->kanaConv);
+    cfg.writeEntry("StopCodeMode", book->stopCodeMode);
+    cfg.writeEntry("StopCode0", book->stopCode0);
+    cfg.writeEntry("StopCode1", book->stopCode1);
+    for (int i = 0; i < kPriorityStored; ++i)
+        cfg.writeEntry(QStringLiteral("Priority%1").arg(i), book->priority[i]);
+    cfg.writeEntry("MenuEnabled", book->menuEnabled);
+    cfg.writeEntry("nMulti", book->multiCount);
+    const int multi = std::clamp(book->multiCount, 0, kMultiMax);
+    for (int i = 0; i < multi; ++i) {
+        cfg.writeEntry(QStringLiteral("Multi%1").arg(i), book->multiTitle[i]);
+        cfg.writeEntry(QStringLiteral("MultiEnable%1").arg(i), book->multiEnabled[i]);
+    }
+}
+
+} // namespace
+
+VexaConf::VexaConf(const char* configName)
+    : QObject(nullptr), configName(QString::fromUtf8(configName)) {
+    for (const Setting& s : kSettings) {
+        switch (s.kind) {
+        case Setting::Text:
+            this->*s.text = QString::fromUtf8(s.textDefault);
+            break;
+        case Setting::Number:
+            this->*s.number = s.numberDefault;
+            break;
+        case Setting::Flag:
+            this->*s.flag = s.numberDefault != 0;
+            break;
+        default:
+            break;
+        }
+    }
+    std::copy(&kKeyTable[0][0][0], &kKeyTable[0][0][0] + 3 * 5 * 2, &keyTable[0][0][0]);
+}
+
+int VexaConf::hitBufferSize() const {
+    return std::max({1, maxHits, multiMaxHits, keywordMaxHits});
+}
+
+void VexaConf::readConfig(VexaConfTarget* view) {
+    Config cfg(configName, Config::User);
+    cfg.setGroup("Main");
+
+    int bookCount = 0;
+    for (const Setting* s : readingOrder()) {
+        switch (s->kind) {
+        case Setting::Text:
+            if (cfg.hasKey(s->key))
+                this->*s->text = cfg.readEntry(s->key);
+            break;
+        case Setting::Number:
+            // A value that is not a number keeps what the member holds.
+            cfg.tryReadNumEntry(s->key, &(this->*s->number));
+            break;
+        case Setting::Flag:
+            cfg.tryReadBoolEntry(s->key, &(this->*s->flag));
+            break;
+        case Setting::ApplyFont: {
+            if (fontSize < 1)
+                fontSize = 16;
+            std::fprintf(stderr, "Size=%d\n", fontSize);
+            QFont font(fontFamily, 12, QFont::Normal, false);
+            font.setPixelSize(fontSize);
+            if (view)
+                view->changeFont(font);
+            break;
+        }
+        case Setting::BookCount:
+            if (!cfg.tryReadNumEntry(s->key, &bookCount) || bookCount < 0)
+                bookCount = 0;
+            break;
+        case Setting::GroupNumber: {
+            int group = kDefaultGroup;
+            cfg.tryReadNumEntry(s->key, &group);
+            // Groups exist for 0..11 only; anything else would index past the slots.
+            QBookEntry::setGroupNumber(group >= 0 && group < kGroupCount ? group : kDefaultGroup);
+            break;
+        }
+        case Setting::GroupNames:
+            for (int i = 0; i < kGroupCount; ++i)
+                groupName[i] = cfg.readEntry(groupNameKey(i), defaultGroupName(i));
+            break;
+        }
+    }
+
+    if (!view)
+        return;
+    qDeleteAll(view->books);
+    view->books.clear();
+
+    // Only groups that exist become dictionaries, so a damaged count cannot
+    // make empty entries (or loop for ever).
+    int lastGroup = -1;
+    for (const QString& name : cfg.groupList()) {
+        bool ok = false;
+        if (name.startsWith(QLatin1String("Book"))) {
+            const int k = name.mid(4).toInt(&ok);
+            if (ok && k >= 0 && name == QStringLiteral("Book%1").arg(k))
+                lastGroup = std::max(lastGroup, k);
+        }
+    }
+    const int n = std::min(bookCount, lastGroup + 1);
+    for (int k = 0; k < n; ++k) {
+        const QString group = QStringLiteral("Book%1").arg(k);
+        if (!cfg.hasGroup(group))
+            continue;
+        cfg.setGroup(group);
+        view->books.append(readBook(cfg));
+    }
+    sortBooks(view->books);
+}
+
+bool VexaConf::writeConfig(VexaConfTarget* view) {
+    std::fprintf(stderr, "writeConfig Enter\n");
+    Config cfg(configName, Config::User);
+    cfg.setGroup("Main");
+    const int bookCount = view ? int(view->books.size()) : 0;
+
+    for (const Setting& s : kSettings) {
+        if (!s.written)
+            continue;
+        switch (s.kind) {
+        case Setting::Text:
+            cfg.writeEntry(s.key, this->*s.text);
+            break;
+        case Setting::Number:
+            cfg.writeEntry(s.key, this->*s.number);
+            break;
+        case Setting::Flag:
+            cfg.writeEntry(s.key, this->*s.flag);
+            break;
+        case Setting::BookCount:
+            cfg.writeEntry(s.key, bookCount);
+            break;
+        case Setting::GroupNumber:
+            cfg.writeEntry(s.key, QBookEntry::getGroupNumber());
+            break;
+        case Setting::GroupNames:
+            for (int i = 0; i < kGroupCount; ++i)
+                cfg.writeEntry(groupNameKey(i), groupName[i]);
+            break;
+        case Setting::ApplyFont:
+            break;
+        }
+    }
+
+    for (int k = 0; k < bookCount; ++k) {
+        cfg.setGroup(QStringLiteral("Book%1").arg(k));
+        writeBook(cfg, view->books.at(k));
+    }
+
+    const bool ok = cfg.write();
+    std::fprintf(stderr, "writeConfig Exit\n");
+    return ok;
+}
