@@ -259,8 +259,9 @@ void loadKakasi(const QStringList& libraryNames) {
         reinterpret_cast<CloseKanwadictFn>(dlsym(k.handle, "kakasi_close_kanwadict"));
     k.release = reinterpret_cast<FreeFn>(dlsym(k.handle, "kakasi_free"));
     k.itaijiknj = reinterpret_cast<ItaijiknjFn>(dlsym(k.handle, "itaijiknj"));
-    // Without the variant-kanji table the library opens its file on the first
-    // kanji and exits when it is missing, so every symbol is needed up front.
+    // The variant-kanji table is read at loading, while its file is known to be
+    // there, rather than on the first kanji; a build lacking any of these entry
+    // points is not one to trust with the process.
     if (!k.getoptArgv || !k.convert || !k.release || !k.itaijiknj) {
         dlclose(k.handle);
         return;
