@@ -8,10 +8,15 @@
 #include <QVector>
 #include <array>
 
+#include "book/eblibrary.h"
+#include "book/places.h"
+#include "book/utils.h"
+
 extern "C" {
 #include <eb/appendix.h>
 #include <eb/eb.h>
 #include <eb/error.h>
+#include <eb/font.h>
 #include <eb/text.h>
 }
 
@@ -33,6 +38,7 @@ struct MMItem {
 class QBookEntry : public QObject {
     Q_OBJECT
 public:
+    // Binds at once when the book's place is present.
     QBookEntry(const QString& title, const QString& path, int subbook);
     ~QBookEntry() override;
     QBookEntry(const QBookEntry&) = delete;
@@ -43,7 +49,9 @@ public:
     void openAppendix(const QString& appendixPath, EB_Subbook_Code subbookCode);
 
     bool isOpened() const { return opened; }
+    // The EB Library holds the book open (the "B" flag of the book details).
     bool isBound();
+    // The medium holding the book is present.
     bool isReady() const;
 
     QString getTitle() const { return title; }
@@ -56,6 +64,9 @@ public:
 
     static void setGroupNumber(int g) { group = g; }
     static int getGroupNumber() { return group; }
+    // This dictionary's slot for the current group; 0 when the group number
+    // is out of range.
+    int groupPriority() const;
 
     // Order by priority in the current group; a priority of 0 sorts last.
     bool operator<(const QBookEntry& other) const;
@@ -94,6 +105,7 @@ public:
     EB_Appendix appendix;
     QStringList positionList;
     EB_Hit* hits = nullptr;
+    int hitCapacity = 0; // elements in hits
     int hitCount = 0;
     bool opened = false;
 
@@ -103,38 +115,17 @@ public:
     static int group;
     static bool shortCutInitialized;
 
+private:
+    void releaseAppendix();
+
+    EbLibrary library; // keeps the EB Library up while the handles live
+
 signals:
-    void foundMultiSearch(QBookEntry* book, int index, const QString& title);
-    void foundMultiSearchEntry(QBookEntry* book, int index, const QString& label);
+    void foundMultiSearch(QBookEntry* book, int multiId, const QString& title, int entryCount);
+    void foundMultiSearchEntry(QBookEntry* book, int index, const QString& label,
+                               bool hasCandidates);
 };
 
 // Sorts a dictionary list by the current group (stable, so equal priorities
 // keep their order).
 void sortBooks(QList<QBookEntry*>& books);
-
-// Which storage places are present now.
-class DiskStat {
-public:
-    static int enabled;
-    static int memory(const char* path);
-    static const char* label(const char* path);
-    static bool update(bool sd, bool cf);
-};
-
-// One row of the tables of places. The directories already carry the root
-// (QUORL_ROOT), so paths that books store compare against them directly.
-struct PlaceRow {
-    QByteArray directory; // empty for the closing row
-    const char* label;
-    int storage;
-};
-// The dictionary places and the appendix places, each ending with a row
-// whose directory is empty ("UNKNOWN", 0).
-const QVector<PlaceRow>& g_dict_path();
-const QVector<PlaceRow>& g_appendix_path();
-
-class Utils {
-public:
-    // Full-width EUC-JP letters, digits and symbols to ASCII, in place.
-    static void z2h(char* text);
-};

@@ -1,0 +1,86 @@
+#pragma once
+#include <QByteArray>
+#include <QByteArrayView>
+
+extern "C" {
+#include <eb/eb.h>
+#include <eb/error.h>
+#include <eb/text.h>
+}
+
+class QBookBrowser;
+
+// Written where a link anchor will go; the reader numbers the links later.
+inline constexpr char INSERT_MARK[] = "\x01";
+// Precedes the hexadecimal code of a GB 2312 character.
+inline constexpr char GB2312_MARK[] = "__GB2312__";
+
+// Everything the hooks remember between calls. The EB Library hands hooks
+// only the book being read, and reads never overlap (one GUI thread), so one
+// process-wide instance serves every book. Reach it through hookState() only.
+struct HookState {
+    EB_Position last_newline{0, 0};
+    bool isHookKeyword = false;
+    bool isInReference = false;
+    bool in_subsup = false;
+    int n_decoration = 0;
+    int decoration[10] = {};
+    bool keyword_in = false;
+    bool UseSubSupFont = false;
+    QBookBrowser* qbb = nullptr;
+    // Code of the external character whose images were registered last.
+    int last_narrow_font = 0;
+    int last_wide_font = 0;
+    // The dictionary's stop codes, copied in at every text read.
+    int vexa_stop_code0 = 0;
+    int vexa_stop_code1 = 0;
+};
+HookState& hookState();
+
+// The one escaping step for book text that ends up in HTML: & < > " become
+// entities, every other byte (including EUC-JP and Latin-1 bytes) is kept.
+QByteArray htmlEscape(QByteArrayView text);
+// Writes book text into the EB Library's output buffer, escaped.
+EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text);
+
+// The hook tables, ended by EB_HOOK_NULL, for eb_set_hooks.
+extern const EB_Hook headingHookTable[];
+extern const EB_Hook textHookTable[];
+
+#define QUORL_HOOK(name)                                                                           \
+    EB_Error_Code name(EB_Book* book, EB_Appendix* appendix, void* container, EB_Hook_Code code,   \
+                       int argc, const unsigned int* argv)
+
+QUORL_HOOK(text_hook_null);
+QUORL_HOOK(text_hook_narrow_font);
+QUORL_HOOK(text_hook_wide_font);
+QUORL_HOOK(text_hook_narrow_jisx0208);
+QUORL_HOOK(text_hook_iso8859_1);
+QUORL_HOOK(text_hook_gb2312);
+QUORL_HOOK(text_hook_newline);
+QUORL_HOOK(text_hook_begin_reference);
+QUORL_HOOK(text_hook_end_reference);
+QUORL_HOOK(text_hook_graphic_reference);
+QUORL_HOOK(text_hook_begin_image_group);
+QUORL_HOOK(text_hook_end_image_group);
+QUORL_HOOK(text_hook_begin_subscript);
+QUORL_HOOK(text_hook_end_subscript);
+QUORL_HOOK(text_hook_begin_superscript);
+QUORL_HOOK(text_hook_end_superscript);
+QUORL_HOOK(text_hook_begin_decoration);
+QUORL_HOOK(text_hook_end_decoration);
+QUORL_HOOK(text_hook_begin_emphasis);
+QUORL_HOOK(text_hook_end_emphasis);
+QUORL_HOOK(text_hook_begin_keyword);
+QUORL_HOOK(text_hook_end_keyword);
+QUORL_HOOK(hook_begin_jpeg);
+QUORL_HOOK(hook_begin_bmp);
+QUORL_HOOK(hook_end_color);
+QUORL_HOOK(hook_end_in_color);
+QUORL_HOOK(hook_begin_mono);
+QUORL_HOOK(hook_end_mono);
+QUORL_HOOK(hook_begin_wave);
+QUORL_HOOK(hook_end_wave);
+QUORL_HOOK(hook_begin_mpeg);
+QUORL_HOOK(hook_end_mpeg);
+QUORL_HOOK(hook_initialize);

@@ -1,0 +1,184 @@
+#include "book/qbookentry.h"
+
+#include "book/hooks.h"
+#include "config/vexaconf.h"
+#include "platform/textcodec.h"
+
+#include <QFile>
+#include <algorithm>
+
+QFont QBookEntry::font;
+QColor QBookEntry::back_color;
+QColor QBookEntry::fore_color;
+int QBookEntry::group = 0;
+bool QBookEntry::shortCutInitialized = false;
+
+namespace {
+
+// Hit buffer size when there is no settings object (tools, unit tests).
+constexpr int kDefaultHitBufferSize = 200;
+
+} // namespace
+
+QBookEntry::QBookEntry(const QString& title, const QString& path, int subbook) : QObject(nullptr) {
+    hitCapacity = config ? std::max(1, config->hitBufferSize()) : kDefaultHitBufferSize;
+    hits = new EB_Hit[hitCapacity];
+
+    priority[11] = 1;
+    if (!g_codec_euc)
+        initCodecs();
+    codec = g_codec_euc;
+
+    storage = DiskStat::memory(QFile::encodeName(path).constData());
+
+    eb_initialize_hookset(&headingHooks);
+    eb_set_hooks(&headingHooks, headingHookTable);
+    eb_initialize_hookset(&textHooks);
+    eb_set_hooks(&textHooks, textHookTable);
+    eb_initialize_book(&book);
+    eb_initialize_appendix(&appendix);
+
+    this->path = path;
+    this->subbook = subbook;
+    this->title = title;
+    altTitle = title;
+    altTitleColor = QStringLiteral("#000000");
+
+    if (bindBook()) {
+        EB_Disc_Code disc;
+        kanaConv = eb_disc_type(&book, &disc) == EB_SUCCESS && disc == EB_DISC_EB;
+    }
+}
+
+QBookEntry::~QBookEntry() {
+    delete[] hits;
+    eb_finalize_hookset(&headingHooks);
+    eb_finalize_hookset(&textHooks);
+    eb_finalize_book(&book);
+    eb_finalize_appendix(&appendix);
+}
+
+bool QBookEntry::bindBook() {
+    if (opened)
+        unbindBook();
+    opened = false;
+    releaseAppendix();
+
+    if (!isReady())
+        return false;
+    if (eb_bind(&book, QFile::encodeName(path).constData()) != EB_SUCCESS)
+        return false;
+
+    codec = g_codec_euc;
+    characterCode = EB_CHARCODE_INVALID;
+    if (eb_character_code(&book, &characterCode) == EB_SUCCESS &&
+        characterCode == EB_CHARCODE_ISO8859_1)
+        codec = g_codec_latin1;
+
+    EB_Subbook_Code codes[EB_MAX_SUBBOOKS];
+    int count = 0;
+    if (eb_subbook_list(&book, codes, &count) != EB_SUCCESS || subbook < 0 || subbook >= count)
+        return false;
+
+    char subbookTitle[EB_MAX_TITLE_LENGTH + 1];
+    if (eb_subbook_title2(&book, codes[subbook], subbookTitle) != EB_SUCCESS)
+        return false;
+    // Latin-1 titles are raw bytes; only EUC-JP titles have full-width forms.
+    if (characterCode != EB_CHARCODE_ISO8859_1)
+        Utils::z2h(subbookTitle);
+    title = codec->toUnicode(subbookTitle, static_cast<int>(qstrlen(subbookTitle)));
+
+    if (eb_set_subbook(&book, codes[subbook]) != EB_SUCCESS)
+        return false;
+    openAppendix(appendixPath, codes[subbook]);
+    eb_set_font(&book, EB_FONT_16); // books without external characters have no font
+
+    opened = true;
+    return true;
+}
+
+void QBookEntry::unbindBook() {
+    if (opened) {
+        // Finalised handles must be initialised again before the next use;
+        // the destructor finalises this one.
+        eb_finalize_book(&book);
+        eb_initialize_book(&book);
+        releaseAppendix();
+    }
+    opened = false;
+}
+
+void QBookEntry::releaseAppendix() {
+    if (eb_is_appendix_bound(&appendix)) {
+        eb_finalize_appendix(&appendix);
+        eb_initialize_appendix(&appendix);
+    }
+}
+
+void QBookEntry::openAppendix(const QString& appendixPath, EB_Subbook_Code subbookCode) {
+    if (stopCodeMode != 1 || appendixPath.isEmpty())
+        return;
+    const qsizetype open = appendixPath.indexOf(QLatin1Char('('));
+    if (!appendixPath.endsWith(QLatin1Char(')')) || open <= 0)
+        return;
+    const QByteArray dir = QFile::encodeName(appendixPath.left(open));
+    const QByteArray key = appendixPath.mid(open + 1, appendixPath.size() - open - 2).toLocal8Bit();
+
+    for (const PlaceRow& row : g_appendix_path()) {
+        if (row.directory.isEmpty())
+            break;
+        if (key != row.label)
+            continue;
+        if (eb_bind_appendix(&appendix, (row.directory + dir).constData()) != EB_SUCCESS)
+            return;
+        // An appendix without this subbook would leave no stop codes to use.
+        if (eb_set_appendix_subbook(&appendix, subbookCode) != EB_SUCCESS) {
+            releaseAppendix();
+            return;
+        }
+    }
+}
+
+bool QBookEntry::isBound() {
+    return opened && eb_is_bound(&book);
+}
+
+bool QBookEntry::isReady() const {
+    return (storage & DiskStat::enabled) != 0;
+}
+
+void QBookEntry::setAltTitle(const QString& title, const QString& color) {
+    altTitle = title;
+    altTitleColor = color;
+}
+
+QString QBookEntry::getIdentity() const {
+    return path + QLatin1Char(':') + QString::number(subbook);
+}
+
+int QBookEntry::groupPriority() const {
+    return group >= 0 && group < 12 ? priority[group] : 0;
+}
+
+namespace {
+
+// Dictionaries outside the group (slot 0) sort after every member.
+int sortKey(const QBookEntry& entry) {
+    const int p = entry.groupPriority();
+    return p == 0 ? 9999 : p;
+}
+
+} // namespace
+
+bool QBookEntry::operator<(const QBookEntry& other) const {
+    return sortKey(*this) < sortKey(other);
+}
+
+bool QBookEntry::operator==(const QBookEntry& other) const {
+    return groupPriority() == other.groupPriority();
+}
+
+void sortBooks(QList<QBookEntry*>& books) {
+    std::stable_sort(books.begin(), books.end(),
+                     [](const QBookEntry* a, const QBookEntry* b) { return *a < *b; });
+}
