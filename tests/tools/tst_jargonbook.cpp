@@ -40,7 +40,18 @@ EB_Error_Code onEndReference(EB_Book* book, EB_Appendix*, void* c, EB_Hook_Code,
     return eb_write_text_string(book, "</ref>");
 }
 
+EB_Error_Code onBeginEmphasis(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                              const unsigned int*) {
+    return eb_write_text_string(book, "<em>");
+}
+EB_Error_Code onEndEmphasis(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                            const unsigned int*) {
+    return eb_write_text_string(book, "</em>");
+}
+
 const EB_Hook kHooks[] = {
+    {EB_HOOK_BEGIN_EMPHASIS, onBeginEmphasis},
+    {EB_HOOK_END_EMPHASIS, onEndEmphasis},
     {EB_HOOK_NARROW_FONT, onNarrowFont},
     {EB_HOOK_NEWLINE, onNewline},
     {EB_HOOK_BEGIN_REFERENCE, onBeginReference},
@@ -50,7 +61,7 @@ const EB_Hook kHooks[] = {
 };
 
 // The slice of both dictionaries the book is built from.
-const char kSlice[] = "/dev/null\nbit bucket\n0\nASCII\nabasement\nacademy\nacademe\nbabe\n";
+const char kSlice[] = "/dev/null\nbit bucket\n0\nASCII\nabasement\nacademy\nacademe\nbabe\nlld\n";
 
 } // namespace
 
@@ -171,6 +182,9 @@ void TstJargonBook::search_data() {
     QTest::newRow("devil alternative")
         << 1 << QByteArray("word") << QByteArray("baby") << QByteArray("BABE or BABY")
         << QByteArray("A misshapen creature");
+    QTest::newRow("devil italics")
+        << 1 << QByteArray("word") << QByteArray("ll.d.") << QByteArray("LL.D.")
+        << QByteArray("the degree <em>Legumptionorum Doctor</em>, one learned");
 }
 
 void TstJargonBook::search() {

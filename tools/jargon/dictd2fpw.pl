@@ -114,7 +114,9 @@ sub reflow {
         }
         if ($join) {
             (my $rest = $line) =~ s/^\s+//;
-            $out[-1] = $prev =~ /[a-z]-$/ ? $prev . $rest : $prev . ' ' . $rest;
+            # Words broken at a hyphen and addresses broken at a slash close up.
+            my $close = $prev =~ /[a-z]-$/ || $prev =~ m{(?:://|www\.)\S*/$};
+            $out[-1] = $close ? $prev . $rest : $prev . ' ' . $rest;
         } else {
             push @out, $line;
         }
@@ -187,6 +189,22 @@ sub put {
     $flush->();
 }
 
+# Body text: in the devil's dictionary _words_ are italics in the source.
+sub put_body {
+    my ($out, $s) = @_;
+    return put($out, $s) unless $opt{style} eq 'devil';
+    my $pos = 0;
+    while ($s =~ /(?<![\w_])_([^_]{1,200}?)_(?![\w_])/g) {
+        my ($inner, $start, $end) = ($1, $-[0], $+[0]);
+        put($out, substr($s, $pos, $start - $pos));
+        ok($out->add_emphasis_start(), $out);
+        put($out, $inner);
+        ok($out->add_emphasis_end(), $out);
+        $pos = $end;
+    }
+    put($out, substr($s, $pos));
+}
+
 sub link_key { my $k = lc shift; $k =~ s/\s+/ /g; $k =~ s/^ | $//g; $k }
 
 # Word as FreePWING files it (upper case, no blanks, apostrophes or hyphens),
@@ -228,7 +246,7 @@ for my $b (@blocks) {
         $inner =~ s/^\s+|\s+$//g;
         my $tag = link_target($inner);
         next unless defined $tag;
-        put($text, substr($body, $pos, $start - $pos));
+        put_body($text, substr($body, $pos, $start - $pos));
         if ($tag eq '') {
             put($text, $inner);
             $plain_braces++;
@@ -240,7 +258,7 @@ for my $b (@blocks) {
         }
         $pos = $end;
     }
-    put($text, substr($body, $pos));
+    put_body($text, substr($body, $pos));
 
     my $hp = $heading->entry_position();
     my $tp = $text->entry_position();
@@ -251,7 +269,7 @@ for my $b (@blocks) {
     my %seen;
     for my $w (@words) {
         my $f = CharMap::search_form($w);
-        $f =~ s/^\s+|[\s?!.,;:]+$//g;
+        $f =~ s/^\s+|[\s?!,;:]+$//g;
         my $k = word_key($f);
         next if $k eq '' || length($k) > 120 || $seen{$k}++;
         ok($word2->add_entry($f, $hp, $tp), $word2);
