@@ -22,6 +22,11 @@ class VexaConf : public QObject {
 public:
     explicit VexaConf(const char* configName);
 
+    // Reads group "Main" and creates one dictionary per "Book%i" group below
+    // "NumberOfBooks" into view->books. A value that cannot be read keeps the
+    // member's current value; "GroupNumber" outside 0..11 counts as 4; "nMulti"
+    // above 10 counts as 10, below 0 as -1 (not known); a "Book%i" group that
+    // is missing from the file makes no dictionary.
     void readConfig(VexaConfTarget* view);
     // False when the file could not be written (the old file stays intact).
     bool writeConfig(VexaConfTarget* view);

@@ -26,6 +26,7 @@ private slots:
     void failedWriteKeepsOldFile();
     void readOnlyDirectory();
     void unreadableFileIsNotOverwritten();
+    void linkedFileKeepsItsLink();
 
 private:
     void putFile(const QByteArray& bytes);
@@ -328,6 +329,29 @@ void TstConfig::unreadableFileIsNotOverwritten() {
     c.writeEntry("A", 1);
     QVERIFY(!c.write());
     QVERIFY(QFileInfo(m_path).isDir());
+}
+
+void TstConfig::linkedFileKeepsItsLink() {
+    // A settings file kept elsewhere and linked in stays linked after a write.
+    const QString real = m_dir->path() + "/real.conf";
+    {
+        QFile f(real);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Main]\nA = 1\n");
+    }
+    QDir().mkpath(m_dir->path() + "/quorl");
+    QVERIFY(QFile::link(real, m_path));
+    {
+        Config c("test");
+        c.setGroup("Main");
+        QCOMPARE(c.readNumEntry("A"), 1);
+        c.writeEntry("A", 2);
+        QVERIFY(c.write());
+    }
+    QVERIFY(QFileInfo(m_path).isSymLink());
+    QFile f(real);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[Main]\nA = 2\n"));
 }
 
 QTEST_GUILESS_MAIN(TstConfig)
