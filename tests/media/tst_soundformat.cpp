@@ -114,7 +114,7 @@ void TstSoundFormat::prepare() {
     QCOMPARE(s.channels, channels);
     QCOMPARE(s.rate, rate);
     if (played == kWhole) {
-        QCOMPARE(s.data, exact.get());
+        QVERIFY(s.data == exact.get()); // the caller's bytes, not a copy
         QCOMPARE(s.size, int(buffer.size()));
     } else if (played == kNothing) {
         QCOMPARE(s.size, 0);
