@@ -4,6 +4,8 @@ SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 12
 DEMO_ROOT ?= $(abspath $(BUILD))/demo-root
 DEMO_CONFIG ?= $(abspath $(BUILD))/demo-config
 
@@ -15,6 +17,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-d
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps build build-asan test test-plain test-asan run demo clean
+.PHONY: fuzz
 
 deps:
 	@missing=$$(for p in $(PACKAGES); do \
@@ -44,7 +47,25 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan
+test: test-plain test-asan fuzz
+
+# Short libFuzzer runs (ASan+UBSan) of the sound decoder and the WAVE header
+# reading, FUZZ_SECONDS each; skipped where clang is missing.
+fuzz: deps
+	@if ! command -v clang++ >/dev/null; then echo "fuzz: no clang++, skipped"; exit 0; fi; \
+	set -e; \
+	[ -f $(FUZZ_BUILD)/build.ninja ] || cmake -S . -B $(FUZZ_BUILD) -G Ninja \
+	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORL_FUZZ=ON -DQUORL_BENCH=OFF; \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_adpcm fuzz_wave; \
+	for t in adpcm wave; do \
+	    mkdir -p $(FUZZ_BUILD)/corpus-$$t; \
+	    if ! $(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
+	            -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/crash-$$t- \
+	            $(FUZZ_BUILD)/corpus-$$t tests/fuzz/corpus/$$t > $(FUZZ_BUILD)/fuzz-$$t.log 2>&1; then \
+	        tail -n 60 $(FUZZ_BUILD)/fuzz-$$t.log; exit 1; \
+	    fi; \
+	    echo "fuzz_$$t: $$(tail -n 1 $(FUZZ_BUILD)/fuzz-$$t.log)"; \
+	done
 
 demo: build
 	tools/demo/make-demo.sh "$(abspath $(BUILD))" "$(DEMO_ROOT)" "$(DEMO_CONFIG)"
