@@ -36,6 +36,8 @@ private slots:
     void stopSoundEndsPlayback();
     void childrenAreReaped();
     void unopenableDevicePlaysNothing();
+    void alsaFallback_data();
+    void alsaFallback();
 
 private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
@@ -436,6 +438,60 @@ void TstSoundPlay::unopenableDevicePlaysNothing() {
     QVERIFY(playToFile(wav, &written, &errors, "no/such/dir/device"));
     QCOMPARE(written, QByteArray("<missing>"));
     QCOMPARE(errors, QByteArray()); // silence and no message
+}
+
+void TstSoundPlay::alsaFallback_data() {
+    QTest::addColumn<QByteArray>("wav");
+    QTest::addColumn<QByteArray>("written"); // as the ALSA file plugin saw it
+    QTest::addColumn<QByteArray>("errors");
+
+    const QByteArray samples = pattern(30000);
+    QTest::newRow("16-bit stereo")
+        << pcmWave(16, 2, 22050, samples) << samples + kSilence16 << QByteArray();
+    QTest::newRow("8-bit mono") << pcmWave(8, 1, 8000, samples) << samples + kSilence8
+                                << QByteArray();
+    QTest::newRow("ms adpcm") << adpcmWave(1, 256, monoHeader(0, 16, 0, 0) + QByteArray(249, '\0'))
+                              << QByteArray(500, '\x80') + kSilence8 << QByteArray();
+    QTest::newRow("partial last frame is dropped")
+        << pcmWave(16, 2, 22050, samples.left(1001)) << samples.left(1000) + kSilence16
+        << QByteArray();
+    QTest::newRow("no channels is refused")
+        << pcmWave(16, 0, 22050, samples) << QByteArray("<missing>")
+        << QByteArray("SND:ALSA:PARAMS error -22\n");
+}
+
+// Without an OSS device the child plays through ALSA's default PCM. An ALSA
+// configuration of our own makes that a file plugin over a null device.
+void TstSoundPlay::alsaFallback() {
+    QFETCH(QByteArray, wav);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, errors);
+
+    const QString out = path("alsa.raw");
+    QFile conf(path("asound.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    conf.write("pcm.!default { type file slave.pcm \"sink\" format \"raw\" file \"" +
+               QFile::encodeName(out) + "\" }\npcm.sink { type null }\n");
+    conf.close();
+    qputenv("ALSA_CONFIG_PATH", QFile::encodeName(conf.fileName()));
+    qunsetenv("QUORL_SOUND_DEVICE");
+
+    const QByteArray errPath = QFile::encodeName(path("stderr"));
+    fflush(stderr);
+    const int saved = dup(STDERR_FILENO);
+    const int errFd = open(errPath.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    dup2(errFd, STDERR_FILENO);
+    close(errFd);
+    PlaySound(wav.constData(), int(wav.size()));
+    const int status = waitEnded(g_sound_pid);
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+    qunsetenv("ALSA_CONFIG_PATH");
+
+    QCOMPARE(status, 0);
+    QVERIFY(readFile(out) == written);
+    // ALSA may add its own lines; ours must be there.
+    QVERIFY(readFile(path("stderr")).contains(errors));
 }
 
 QTEST_GUILESS_MAIN(TstSoundPlay)
