@@ -85,14 +85,17 @@ public:
         unlink(p.constData());
         if (mkfifo(p.constData(), 0600) == 0)
             m_fd = open(p.constData(), O_RDONLY | O_NONBLOCK);
-        if (m_fd >= 0)
+        if (m_fd >= 0) {
             fcntl(m_fd, F_SETPIPE_SZ, 4096); // keep little in flight
+            m_pipeSize = fcntl(m_fd, F_GETPIPE_SZ);
+        }
     }
     ~FifoReader() {
         if (m_fd >= 0)
             close(m_fd);
     }
-    bool ok() const { return m_fd >= 0; }
+    bool ok() const { return m_fd >= 0 && m_pipeSize > 0; }
+    int pipeSize() const { return m_pipeSize; }
     // Reads up to max bytes; stops early at end of data. False on time-out.
     bool read(QByteArray* into, qsizetype max = -1, int timeoutMs = 20000) {
         QElapsedTimer t;
@@ -120,6 +123,7 @@ public:
 
 private:
     int m_fd = -1;
+    int m_pipeSize = 0;
 };
 
 // Sound long enough that playback is still going when a test interrupts it:
@@ -322,7 +326,7 @@ void TstSoundPlay::stopMarkerEndsPlayback() {
     // At most the piece in progress, eight more and what the pipe held,
     // then the trailing silence.
     const qsizetype after = got.size() - before;
-    QVERIFY2(after <= 8192 + 8 * 8192 + 4096 + 8192, qPrintable(QString::number(after)));
+    QVERIFY2(after <= 8192 + 8 * 8192 + fifo.pipeSize() + 8192, qPrintable(QString::number(after)));
     QVERIFY(got.size() < samples.size());
     QVERIFY(got.endsWith(kSilence16));
     QVERIFY(samples.startsWith(got.chopped(8192)));
