@@ -153,8 +153,6 @@ QUORL_HOOK(hook_initialize) {
         return text_hook_null(book, appendix, container, code, argc, argv);                        \
     }
 
-QUORL_SILENT_HOOK(text_hook_narrow_font)
-QUORL_SILENT_HOOK(text_hook_wide_font)
 QUORL_SILENT_HOOK(text_hook_gb2312)
 QUORL_SILENT_HOOK(text_hook_newline)
 QUORL_SILENT_HOOK(text_hook_begin_reference)
