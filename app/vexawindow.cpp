@@ -1,0 +1,566 @@
+#include "app/vexawindow.h"
+
+#include "book/qbookentry.h"
+#include "config/vexaconf.h"
+#include "forms/drawnicon.h"
+#include "forms/enterbutton.h"
+#include "forms/idmenu.h"
+#include "forms/smallpixmap.h"
+#include "platform/qcopchannel.h"
+#include "platform/qpeapplication.h"
+#include "platform/qpemenubar.h"
+#include "platform/textcodec.h"
+#include "view/qhistorylineedit.h"
+#include "view/vexa.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDataStream>
+#include <QLabel>
+#include <QLineEdit>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <cstdio>
+
+QPEApplication* g_application = nullptr;
+VexaWindow* g_mainWindow = nullptr;
+
+namespace {
+const int kClipPollMs = 500;
+
+QString clipboardText() {
+    return QApplication::clipboard()->text().simplified();
+}
+} // namespace
+
+VexaWindow::VexaWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+    setWindowTitle(QStringLiteral("Vexa Variant"));
+    initCodecs();
+
+    menuToolBar = new QToolBar(this);
+    menuToolBar->setObjectName(QStringLiteral("MenuToolBar"));
+    menuBar = new QPEMenuBar(menuToolBar);
+    menuBar->setContentsMargins(0, 0, 0, 0);
+    menuToolBar->addWidget(menuBar);
+    addToolBar(Qt::TopToolBarArea, menuToolBar);
+
+    statusToolBar = new QToolBar(QStringLiteral("Status"), this);
+    statusToolBar->setObjectName(QStringLiteral("StatusToolBar"));
+    editToolBar = new QToolBar(QStringLiteral("Edit"), this);
+    editToolBar->setObjectName(QStringLiteral("EditToolBar"));
+    browseToolBar = new QToolBar(QStringLiteral("Browse"), this);
+    browseToolBar->setObjectName(QStringLiteral("BrowseToolBar"));
+    searchToolBar = new QToolBar(QStringLiteral("Search"), this);
+    searchToolBar->setObjectName(QStringLiteral("SearchToolBar"));
+    addToolBar(Qt::TopToolBarArea, statusToolBar);
+    addToolBar(Qt::TopToolBarArea, editToolBar);
+    addToolBar(Qt::TopToolBarArea, browseToolBar);
+    // The search line gets a row of its own so it can use the full width.
+    addToolBarBreak(Qt::TopToolBarArea);
+    addToolBar(Qt::TopToolBarArea, searchToolBar);
+
+    const int extent = small_icon_extent();
+    for (QToolBar* bar : {menuToolBar, statusToolBar, editToolBar, browseToolBar, searchToolBar}) {
+        bar->setMovable(false);
+        if (extent > 0)
+            bar->setIconSize(QSize(extent, extent));
+    }
+
+    buildSearchToolBar();
+    buildActions();
+
+    propertyMenu = new IdMenu(menuBar);
+    groupMenu = new IdMenu(menuBar);
+    matchMenu = new IdMenu(this);
+    scaleMenu = new IdMenu(this);
+    toolBarMenu = new IdMenu(this);
+    for (IdMenu* menu : {propertyMenu, groupMenu, matchMenu, scaleMenu, toolBarMenu})
+        menu->setCheckable(true);
+
+    editToolItem = toolBarMenu->insertItem(QStringLiteral("Edit Tool"));
+    browseToolItem = toolBarMenu->insertItem(QStringLiteral("Browse Tool"));
+    searchToolItem = toolBarMenu->insertItem(QStringLiteral("Search Tool"));
+    connect(toolBarMenu, &IdMenu::activated, this, [this](int id) {
+        if (id == editToolItem)
+            toggleEditTool();
+        else if (id == browseToolItem)
+            toggleBrowseTool();
+        else if (id == searchToolItem)
+            toggleSearchTool();
+    });
+
+    for (int scale : imageScales)
+        scaleMenu->insertItem(QString::asprintf("%d %%", scale));
+    connect(scaleMenu, &IdMenu::activated, this, &VexaWindow::setImageScale);
+
+    matchMenu->insertItem(tr("Forward Match"));
+    matchMenu->insertItem(tr("Backward Match"));
+    matchMenu->insertItem(tr("Exact Match"));
+    matchMenu->insertItem(tr("Keyword Match"));
+    matchMenu->insertItem(tr("Crossword Match"));
+    connect(matchMenu, &IdMenu::activated, this, &VexaWindow::setCurrentMatch);
+
+    view = new Vexa(this, nullptr, {});
+
+    buildMenus();
+
+    config->readConfig(view);
+
+    setCentralWidget(view);
+    buildGroupMenu();
+
+    connect(groupMenu, &IdMenu::activated, this, &VexaWindow::setDictionaryGroupId);
+    connect(view, &Vexa::noHistory, this, &VexaWindow::disableNavigations);
+    connect(view, &Vexa::beginningOfHistory, this, &VexaWindow::disableBack);
+    connect(view, &Vexa::endOfHistory, this, &VexaWindow::disableForward);
+    connect(view, &Vexa::makeHistory, this, &VexaWindow::enableBackNavigations);
+    connect(view, &Vexa::followHistory, this, &VexaWindow::enableNavigations);
+    connect(this, &VexaWindow::reloadBooks, view, &Vexa::reload);
+    // The view announced its empty history before anyone listened.
+    disableNavigations();
+
+    openChannels();
+    applySettings();
+
+    diskTimer = new QTimer(this);
+    diskTimer->setSingleShot(true);
+    connect(diskTimer, &QTimer::timeout, view, &Vexa::diskChanged);
+    diskTimer->start(0);
+
+    clipTimer = new QTimer(this);
+    clipTimer->setSingleShot(true);
+    connect(clipTimer, &QTimer::timeout, this, &VexaWindow::checkClipboard);
+    // The menu shows clipboard search as on, so polling starts with it.
+    if (config->enableClipSearch)
+        clipTimer->start(kClipPollMs);
+}
+
+VexaWindow::~VexaWindow() = default;
+
+void VexaWindow::buildSearchToolBar() {
+    clearButton =
+        new EnterButton(drawnIcon(DrawnIcon::Clear), QString(), searchToolBar, "ClearButton");
+    clearButton->setFocusPolicy(Qt::NoFocus);
+    clearButton->setFlat(true);
+    clearButton->setToolTip(tr("Clear"));
+    searchToolBar->addWidget(clearButton);
+
+    searchLine = new QHistoryLineEdit(searchToolBar, "LineEdit");
+    searchLine->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    searchLine->setMinimumSize(100, 18);
+    searchLine->setFocusPolicy(Qt::StrongFocus);
+    searchToolBar->addWidget(searchLine);
+
+    searchToolBar->addWidget(new QLabel(tr("Jump"), searchToolBar));
+
+    jumpEdit = new QLineEdit(searchToolBar);
+    jumpEdit->setObjectName(QStringLiteral("JumpEdit"));
+    // Wide enough for a three-character link label in the current font.
+    jumpEdit->setMaximumWidth(
+        qMax(32, jumpEdit->fontMetrics().horizontalAdvance(QStringLiteral("WWW")) + 12));
+    searchToolBar->addWidget(jumpEdit);
+}
+
+void VexaWindow::buildActions() {
+    auto make = [this](DrawnIcon icon, const QString& text, QToolBar* bar,
+                       void (VexaWindow::*slot)()) {
+        auto* action = new QAction(drawnIcon(icon), text, this);
+        bar->addAction(action);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    copyAction = make(DrawnIcon::Copy, tr("Copy"), editToolBar, &VexaWindow::copy);
+    pasteAction = make(DrawnIcon::Paste, tr("Paste"), editToolBar, &VexaWindow::paste);
+    backAction = make(DrawnIcon::Back, tr("Back"), browseToolBar, &VexaWindow::back);
+    forwardAction = make(DrawnIcon::Forward, tr("Forward"), browseToolBar, &VexaWindow::forward);
+    nextAction = make(DrawnIcon::Next, tr("Next"), browseToolBar, &VexaWindow::down);
+}
+
+void VexaWindow::buildMenus() {
+    propertyMenu->insertItem(tr("Default Match"), matchMenu);
+    incrementalItem = propertyMenu->insertItem(tr("Incremental Search"));
+    autoContentItem = propertyMenu->insertItem(tr("Auto Content Display"));
+    clipSearchItem = propertyMenu->insertItem(tr("Clipboard Search"));
+    const int dicItem = propertyMenu->insertItem(tr("Dictionary Setup"));
+    const int fontItem = propertyMenu->insertItem(tr("Font"));
+    propertyMenu->insertItem(tr("Image scale"), scaleMenu);
+    propertyMenu->insertItem(tr("ToolBar"), toolBarMenu);
+    const int prefItem = propertyMenu->insertItem(tr("Search Condition"));
+    const int dumpItem = propertyMenu->insertItem(tr("Dump Current Page"));
+    const int infoItem = propertyMenu->insertItem(tr("Application Infomation"));
+    propertyMenu->insertSeparator();
+    const int exitItem = propertyMenu->insertItem(tr("Exit"));
+    connect(propertyMenu, &IdMenu::activated, this, [=, this](int id) {
+        if (id == incrementalItem)
+            toggleIncremental();
+        else if (id == autoContentItem)
+            toggleAutoContent();
+        else if (id == clipSearchItem)
+            toggleClipSearch();
+        else if (id == dicItem)
+            dicList();
+        else if (id == fontItem)
+            fontList();
+        else if (id == prefItem)
+            setPreferences();
+        else if (id == dumpItem)
+            dumpCurrent();
+        else if (id == infoItem)
+            showInfo();
+        else if (id == exitItem)
+            exitApplication();
+    });
+
+    view->menuPopup->setTitle(tr("&M"));
+    view->multiPopup->setTitle(tr("&C"));
+    groupMenu->setTitle(tr("&G"));
+    propertyMenu->setTitle(tr("&P"));
+    menuBar->addMenu(view->menuPopup);
+    menuBar->addMenu(view->multiPopup);
+    menuBar->addMenu(groupMenu);
+    menuBar->addMenu(propertyMenu);
+    menuBar->setToolTip(tr("M: Menu Search, C: Multi Search, \nG: Dictionary Group, P: Property"));
+}
+
+void VexaWindow::openChannels() {
+    const struct {
+        const char* name;
+        bool enabled;
+    } channels[] = {
+        {"QPE/Application/quorl", config->enableQCopQuorl},
+        {"QPE/Application/vexa", config->enableQCopVexa},
+        {"QPE/Application/brimo", config->enableQCopBrimo},
+    };
+    for (const auto& c : channels) {
+        if (!c.enabled)
+            continue;
+        auto* channel = new QCopChannel(QByteArray(c.name), this);
+        connect(channel, &QCopChannel::received, this, &VexaWindow::dispatchMessage);
+    }
+}
+
+void VexaWindow::applySettings() {
+    setSearchTool(config->searchToolbar);
+    setEditTool(config->editToolbar);
+    setBrowseTool(config->browseToolbar);
+    const int match = config->currentMatch;
+    checkOnly(matchMenu, match >= 0 && match <= 4 ? match : -1);
+    int scaleIndex = -1;
+    for (int i = 0; i < 7; ++i) {
+        if (imageScales[i] == config->imageScale)
+            scaleIndex = i;
+    }
+    checkOnly(scaleMenu, scaleIndex);
+    drawToolBar();
+    syncMenus();
+}
+
+void VexaWindow::checkOnly(IdMenu* menu, int index) {
+    for (int i = 0; i < menu->count(); ++i)
+        menu->setItemChecked(menu->idAt(i), i == index);
+}
+
+void VexaWindow::resumeWait() {
+    Vexa::resumeWait();
+}
+
+void VexaWindow::drawToolBar() {
+    if (!config)
+        return;
+    const int desktopHeight = screen() ? screen()->geometry().height() : 0;
+    if (config->quickLookup && height() * 2 < desktopHeight) {
+        menuToolBar->hide();
+        searchToolBar->hide();
+        return;
+    }
+    menuBar->show();
+    editToolBar->setVisible(toolBarMenu->isItemChecked(editToolItem));
+    browseToolBar->setVisible(toolBarMenu->isItemChecked(browseToolItem));
+    searchToolBar->setVisible(toolBarMenu->isItemChecked(searchToolItem));
+    menuToolBar->show();
+}
+
+void VexaWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (config)
+        config->quickLookup = false;
+    drawToolBar();
+    std::fputs("resize\n", stderr);
+}
+
+void VexaWindow::syncMenus() {
+    propertyMenu->setItemChecked(autoContentItem, config->autoContentDisplay);
+    propertyMenu->setItemChecked(clipSearchItem, config->enableClipSearch);
+    propertyMenu->setItemChecked(incrementalItem, config->incrementalSearch);
+    for (int g = 0; g < 10; ++g)
+        groupMenu->changeItem(groupItemIds[g], config->groupName[g]);
+}
+
+void VexaWindow::buildGroupMenu() {
+    groupMenu->clear();
+    view->singleBookMenu.clear();
+    for (int g = 0; g < 12; ++g) {
+        if (g != 10) {
+            groupItemIds[g] = groupMenu->insertItem(config->groupName[g]);
+            continue;
+        }
+        auto* single = new IdMenu(groupMenu);
+        groupItemIds[10] = groupMenu->insertItem(config->groupName[10], single);
+        for (int c = 0; c < 12; ++c) {
+            if (c == 10)
+                continue;
+            auto* members = new IdMenu(single);
+            connect(members, &IdMenu::activated, this, &VexaWindow::selectSingleDictionary);
+            single->insertItem(config->groupName[c], members);
+            for (QBookEntry* book : std::as_const(view->books)) {
+                if (book->priority[c] > 0)
+                    view->singleBookMenu.insert(members->insertItem(book->getTitle()), book);
+            }
+        }
+    }
+    checkOnly(groupMenu, QBookEntry::getGroupNumber());
+}
+
+void VexaWindow::makeGroupCurrent(int g) {
+    QBookEntry::setGroupNumber(g);
+    checkOnly(groupMenu, g);
+    sortBooks(view->books);
+    view->diskChanged();
+    view->search();
+}
+
+void VexaWindow::setDictionaryGroupId(int id) {
+    for (int g = 0; g < 12; ++g) {
+        if (g != 10 && groupItemIds[g] == id) {
+            makeGroupCurrent(g);
+            return;
+        }
+    }
+}
+
+void VexaWindow::selectSingleDictionary(int id) {
+    QBookEntry* chosen = view->singleBookMenu.value(id, nullptr);
+    if (!chosen)
+        return;
+    for (QBookEntry* book : std::as_const(view->books))
+        book->priority[10] = book == chosen ? 1 : 0;
+    makeGroupCurrent(10);
+}
+
+void VexaWindow::exitApplication() {
+    std::fputs("Exit\n", stderr);
+    QCoreApplication::quit();
+}
+
+void VexaWindow::setEditTool(bool on) {
+    config->editToolbar = on;
+    toolBarMenu->setItemChecked(editToolItem, on);
+    drawToolBar();
+}
+
+void VexaWindow::setBrowseTool(bool on) {
+    config->browseToolbar = on;
+    toolBarMenu->setItemChecked(browseToolItem, on);
+    drawToolBar();
+}
+
+void VexaWindow::setSearchTool(bool on) {
+    config->searchToolbar = on;
+    toolBarMenu->setItemChecked(searchToolItem, on);
+    drawToolBar();
+}
+
+void VexaWindow::toggleEditTool() {
+    setEditTool(!toolBarMenu->isItemChecked(editToolItem));
+}
+
+void VexaWindow::toggleBrowseTool() {
+    setBrowseTool(!toolBarMenu->isItemChecked(browseToolItem));
+}
+
+void VexaWindow::toggleSearchTool() {
+    setSearchTool(!toolBarMenu->isItemChecked(searchToolItem));
+}
+
+void VexaWindow::setIncremental(bool on) {
+    propertyMenu->setItemChecked(incrementalItem, on);
+    view->setIncremental(on);
+}
+
+void VexaWindow::toggleIncremental() {
+    setIncremental(!propertyMenu->isItemChecked(incrementalItem));
+}
+
+void VexaWindow::setAutoContent(bool on) {
+    propertyMenu->setItemChecked(autoContentItem, on);
+    view->setAutoContent(on);
+}
+
+void VexaWindow::toggleAutoContent() {
+    setAutoContent(!propertyMenu->isItemChecked(autoContentItem));
+}
+
+void VexaWindow::setClipSearch(bool on) {
+    propertyMenu->setItemChecked(clipSearchItem, on);
+    view->setClipSearch(on);
+    if (on)
+        clipTimer->start(kClipPollMs);
+    else
+        clipTimer->stop();
+}
+
+void VexaWindow::toggleClipSearch() {
+    setClipSearch(!propertyMenu->isItemChecked(clipSearchItem));
+}
+
+void VexaWindow::setImageScale(int id) {
+    const int i = scaleMenu->indexOf(id);
+    if (i < 0 || i >= 7)
+        return;
+    checkOnly(scaleMenu, i);
+    view->setImageScale(imageScales[i]);
+}
+
+void VexaWindow::setCurrentMatch(int id) {
+    const int i = matchMenu->indexOf(id);
+    if (i < 0)
+        return;
+    checkOnly(matchMenu, i);
+    config->currentMatch = i;
+}
+
+void VexaWindow::enableNavigations() {
+    backAction->setEnabled(true);
+    forwardAction->setEnabled(true);
+}
+
+void VexaWindow::enableBackNavigations() {
+    backAction->setEnabled(true);
+    forwardAction->setEnabled(false);
+}
+
+void VexaWindow::disableNavigations() {
+    backAction->setEnabled(false);
+    forwardAction->setEnabled(false);
+}
+
+void VexaWindow::disableBack() {
+    backAction->setEnabled(false);
+}
+
+void VexaWindow::disableForward() {
+    forwardAction->setEnabled(false);
+}
+
+void VexaWindow::copy() {
+    view->copy();
+}
+void VexaWindow::paste() {
+    view->paste();
+}
+void VexaWindow::back() {
+    view->back();
+}
+void VexaWindow::forward() {
+    view->forward();
+}
+void VexaWindow::down() {
+    view->down();
+}
+void VexaWindow::closeFiles() {}
+void VexaWindow::fontList() {
+    view->selectFont();
+}
+void VexaWindow::dicList() {
+    view->editBookList();
+}
+void VexaWindow::setPreferences() {
+    view->setPreferences();
+}
+void VexaWindow::dumpCurrent() {
+    view->dumpCurrent();
+}
+void VexaWindow::showInfo() {
+    view->showInfo();
+}
+
+void VexaWindow::dispatchMessage(const QByteArray& msg, const QByteArray& data) {
+    auto readWord = [&data] {
+        QByteArray copy = data;
+        QDataStream stream(&copy, QIODevice::ReadOnly);
+        QString word;
+        stream >> word;
+        return word;
+    };
+    if (msg == "lookup(QString)") {
+        showAndLookup(readWord());
+    } else if (msg == "lookup1(QString)") {
+        lookup1(readWord());
+    } else if (msg == "lookup()" || msg == "honyaku()") {
+        showAndLookupClipboard();
+    } else if (msg == "lookup1()") {
+        lookup1();
+    } else if (msg == "setGroup(QString)") {
+        const int g = readWord().toInt();
+        // Groups exist only as 0..11; anything else would index past the
+        // dictionaries' priority tables.
+        if (g >= 0 && g < 12)
+            makeGroupCurrent(g);
+    }
+}
+
+void VexaWindow::showAndLookup(const QString& word) {
+    config->quickLookup = false;
+    drawToolBar();
+    showMaximized();
+    raise();
+    view->lookup(word);
+}
+
+void VexaWindow::showAndLookupClipboard() {
+    config->quickLookup = false;
+    drawToolBar();
+    showMaximized();
+    raise();
+    view->lookup(clipboardText());
+}
+
+void VexaWindow::lookup1(const QString& word) {
+    config->quickLookup = true;
+    drawToolBar();
+    showMaximized();
+    view->lookup(word);
+}
+
+void VexaWindow::lookup1() {
+    const QString text = clipboardText();
+    if (text.isEmpty())
+        return;
+    lookup1(text);
+}
+
+void VexaWindow::checkClipboard() {
+    if (!config->enableClipSearch) {
+        clipTimer->start(kClipPollMs);
+        return;
+    }
+    clipTimer->stop();
+    ++clipStableCount;
+    const QString text = clipboardText();
+    if (lastClipText.isEmpty()) {
+        lastClipText = text;
+        clipStableCount = 0;
+    }
+    if (text != lastClipText) {
+        lastClipText = text;
+        clipStableCount = 0;
+    } else if (clipStableCount == 2) {
+        lookup1();
+    } else if (clipStableCount > 10) {
+        clipStableCount = 10;
+    }
+    clipTimer->start(kClipPollMs);
+}

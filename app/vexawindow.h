@@ -1,0 +1,126 @@
+#pragma once
+#include <QByteArray>
+#include <QMainWindow>
+#include <QString>
+
+class EnterButton;
+class IdMenu;
+class QAction;
+class QHistoryLineEdit;
+class QLineEdit;
+class QPEApplication;
+class QPEMenuBar;
+class QTimer;
+class QToolBar;
+class Vexa;
+class VexaWindow;
+
+extern QPEApplication* g_application;
+extern VexaWindow* g_mainWindow;
+
+// The main window: tool bars, menus and the central search view. It keeps
+// the menu check marks and tool-bar visibility; the work is the view's.
+class VexaWindow : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit VexaWindow(QWidget* parent = nullptr);
+    ~VexaWindow() override;
+    VexaWindow(const VexaWindow&) = delete;
+    VexaWindow& operator=(const VexaWindow&) = delete;
+
+    void buildGroupMenu();
+    void syncMenus();
+    void resumeWait();
+    void showAndLookup(const QString& word);
+    void showAndLookupClipboard();
+
+    // Image scales of the scale menu, in menu order (percent).
+    static constexpr int imageScales[7] = {10, 25, 50, 75, 100, 150, 200};
+
+    EnterButton* clearButton = nullptr;
+    QHistoryLineEdit* searchLine = nullptr;
+    QLineEdit* jumpEdit = nullptr;
+    Vexa* view = nullptr;
+    QToolBar* menuToolBar = nullptr;
+    QPEMenuBar* menuBar = nullptr;
+    IdMenu* propertyMenu = nullptr;
+    IdMenu* matchMenu = nullptr;
+    IdMenu* scaleMenu = nullptr;
+    IdMenu* toolBarMenu = nullptr;
+    IdMenu* groupMenu = nullptr;
+    QAction* copyAction = nullptr;
+    QAction* pasteAction = nullptr;
+    QAction* backAction = nullptr;
+    QAction* forwardAction = nullptr;
+    QAction* nextAction = nullptr;
+    QToolBar* statusToolBar = nullptr;
+    QToolBar* searchToolBar = nullptr;
+    QToolBar* browseToolBar = nullptr;
+    QToolBar* editToolBar = nullptr;
+    QTimer* diskTimer = nullptr;
+    QTimer* clipTimer = nullptr;
+    QString lastClipText;
+    int clipStableCount = 0;
+    int incrementalItem = -1;
+    int autoContentItem = -1;
+    int clipSearchItem = -1;
+    int editToolItem = -1;
+    int browseToolItem = -1;
+    int searchToolItem = -1;
+    int groupItemIds[12];
+
+public slots:
+    void copy();
+    void paste();
+    void back();
+    void forward();
+    void down();
+    void closeFiles();
+    void enableNavigations();
+    void enableBackNavigations();
+    void disableNavigations();
+    void disableBack();
+    void disableForward();
+    void setIncremental(bool on);
+    void toggleIncremental();
+    void setAutoContent(bool on);
+    void toggleAutoContent();
+    void setClipSearch(bool on);
+    void toggleClipSearch();
+    void setPreferences();
+    void setEditTool(bool on);
+    void setBrowseTool(bool on);
+    void setSearchTool(bool on);
+    void toggleEditTool();
+    void toggleBrowseTool();
+    void toggleSearchTool();
+    void setImageScale(int id);
+    void setCurrentMatch(int id);
+    void dispatchMessage(const QByteArray& msg, const QByteArray& data);
+    void drawToolBar();
+    void fontList();
+    void dicList();
+    void setDictionaryGroupId(int id);
+    void selectSingleDictionary(int id);
+    void dumpCurrent();
+    void showInfo();
+    void lookup1(const QString& word);
+    void lookup1();
+    void exitApplication();
+    void checkClipboard();
+
+signals:
+    void reloadBooks();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void buildSearchToolBar();
+    void buildActions();
+    void buildMenus();
+    void openChannels();
+    void applySettings();
+    void checkOnly(IdMenu* menu, int index);
+    void makeGroupCurrent(int g);
+};

@@ -1,0 +1,133 @@
+#pragma once
+#include "book/eblibrary.h"
+#include "config/vexaconf.h"
+#include "view/vexabase.h"
+
+#include <QFont>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+extern "C" {
+#include <eb/eb.h>
+}
+
+class EnterButton;
+class IdMenu;
+class QBookEntry;
+class QHistoryLineEdit;
+class QLineEdit;
+class QListWidgetItem;
+class QProgressBar;
+
+// Requested layout of the view: 1 list only, 2 content only, 3 both;
+// 4 to 8 are relative requests resolved against the current mode.
+using content_mode = int;
+
+// The central search view: the hit list and the content browser, the list of
+// dictionaries and the navigation history. The search line, its clear button
+// and the jump field live in the main window's search tool bar; the view
+// finds them by object name in its parent and drives them.
+class Vexa : public VexaBase, public VexaConfTarget {
+    Q_OBJECT
+public:
+    Vexa(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags f = {});
+    ~Vexa() override;
+    Vexa(const Vexa&) = delete;
+    Vexa& operator=(const Vexa&) = delete;
+
+    // Put the word into the search line and search it.
+    void lookup(const QString& word);
+    void changeFont(const QFont& font) override;
+    void setImageScale(int percent);
+    void addBook(QBookEntry* book);
+    void editBookList();
+    void showPosition(int page, int offset);
+    void showPosition(const EB_Position& pos) { showPosition(pos.page, pos.offset); }
+    void addHistory(EB_Position* pos, QBookEntry* book);
+    void showHistory(int index);
+    // Sleep "ResumeWait" milliseconds; called from the continue-signal handler.
+    static void resumeWait();
+
+    int focusTarget = 0;
+    IdMenu* menuPopup = nullptr;
+    IdMenu* multiPopup = nullptr;
+    EnterButton* clearButton = nullptr;
+    QHistoryLineEdit* searchLine = nullptr;
+    QLineEdit* jumpEdit = nullptr;
+    // books: inherited from VexaConfTarget; the view owns the dictionaries.
+    QMap<int, QBookEntry*> singleBookMenu;
+    QList<QBookEntry*> menuBooks;
+    QList<EB_Position> menuPositions;
+    bool contentVisible = true;
+    content_mode viewMode = 1;
+    bool hitEntered = false;
+    QBookEntry* currentBook = nullptr;
+    QVector<EB_Position> historyPositions;
+    QVector<QBookEntry*> historyBooks;
+    int historyIndex = -1;
+
+private:
+    // Keeps the EB Library up for the view's whole life; it is released
+    // after the destructor has deleted the books.
+    EbLibrary ebLibrary;
+
+public slots:
+    void selectFont();
+    void setExtension(QBookEntry* book);
+    void setPreferences();
+    void cut();
+    void copy();
+    void paste();
+    void back();
+    void forward();
+    void up();
+    void down();
+    void entryListEscape();
+    void entryListUp();
+    void entryListDown();
+    void setIncremental(bool on);
+    void setAutoContent(bool on);
+    void setClipSearch(bool on);
+    void closeBooks();
+    void diskChanged();
+    void reload();
+    void showInfo();
+    void dumpCurrent();
+    void linkJump();
+    void addMultiSearch(QBookEntry* book, int multiId, const QString& title, int entryCount);
+    void addMultiSearchEntry(QBookEntry* book, int index, const QString& label, bool hasCandidates);
+    int openBooks(bool all, QProgressBar* bar);
+    void closeSD();
+    void closeCF();
+    void findMultiSearches(bool all);
+    void findMenues(bool all);
+    void search();
+
+signals:
+    void noHistory();
+    void beginningOfHistory();
+    void endOfHistory();
+    void makeHistory();
+    void followHistory();
+
+private slots:
+    void contentMode(content_mode request, bool again = true);
+    void clearLine();
+    void activateAndSearch();
+    void searchIncremental(const QString& text);
+    void goTo(EB_Position pos);
+    void itemSelected(QListWidgetItem* row);
+    void itemPressed(QListWidgetItem* row);
+    void menuSelected(int id);
+    void multiSelected(int id);
+    void execSearch();
+    void execSearch2();
+
+private:
+    void applyFocusRule();
+    void showBlankText();
+    void setContentText(const QString& text);
+    bool writeSettings();
+};
