@@ -23,6 +23,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
+#include <algorithm>
 #include <cstdio>
 
 QPEApplication* g_application = nullptr;
@@ -37,6 +38,7 @@ QString clipboardText() {
 } // namespace
 
 VexaWindow::VexaWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
+    std::fill(std::begin(groupItemIds), std::end(groupItemIds), -1);
     setWindowTitle(QStringLiteral("Vexa Variant"));
     initCodecs();
 

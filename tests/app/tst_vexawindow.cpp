@@ -85,6 +85,9 @@ private slots:
     void toolBarCheckSurvivesRestart();
     void navigationFollowsHistory_data();
     void navigationFollowsHistory();
+    void settingTogglesAreWrittenAtOnce_data();
+    void settingTogglesAreWrittenAtOnce();
+    void unboundBooksAreListedNotOpened();
     void missingTranslationKeepsEnglish();
     void setGroupMessage_data();
     void setGroupMessage();
@@ -420,6 +423,54 @@ void TestVexaWindow::navigationFollowsHistory() {
     QCOMPARE(w->forwardAction->isEnabled(), forward);
     QVERIFY(w->nextAction->isEnabled());
     QVERIFY(w->copyAction->isEnabled() && w->pasteAction->isEnabled());
+}
+
+void TestVexaWindow::settingTogglesAreWrittenAtOnce_data() {
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("initially");
+
+    QTest::newRow("incremental search") << "Incremental Search"
+                                        << "IncrementalSearch" << true;
+    QTest::newRow("auto content") << "Auto Content Display"
+                                  << "AutoContentDisplay" << false;
+    QTest::newRow("clipboard search") << "Clipboard Search"
+                                      << "EnableClipSearch" << false;
+}
+
+void TestVexaWindow::settingTogglesAreWrittenAtOnce() {
+    QFETCH(QString, entry);
+    QFETCH(QString, key);
+    QFETCH(bool, initially);
+    auto w = makeWindow();
+    QAction* action = entryNamed(w->propertyMenu, entry);
+    QVERIFY(action);
+    QCOMPARE(action->isChecked(), initially);
+
+    for (bool expected : {!initially, initially}) {
+        action->trigger();
+        QCOMPARE(action->isChecked(), expected);
+        Config stored(QStringLiteral("quorl"), Config::User);
+        stored.setGroup(QStringLiteral("Main"));
+        QVERIFY(stored.hasKey(key));
+        QCOMPARE(stored.readBoolEntry(key, !expected), expected);
+    }
+    QCOMPARE(w->clipTimer->isActive(), config->enableClipSearch);
+}
+
+void TestVexaWindow::unboundBooksAreListedNotOpened() {
+    writeBooks({{"Alpha", {{4, 1}}}, {"Beta", {{4, 2}}}});
+    auto w = makeWindow();
+    QVERIFY(w->diskTimer->isSingleShot());
+    QVERIFY(w->diskTimer->isActive());
+    QCOMPARE(w->view->ContentBrowser->toPlainText(),
+             QStringLiteral("Quorl version 1.9.24\nBlank Text"));
+    QCoreApplication::processEvents(); // the start-up timer runs once the loop does
+    QVERIFY(!w->diskTimer->isActive());
+    QCOMPARE(w->view->books.size(), 2);
+    for (const QBookEntry* book : w->view->books)
+        QVERIFY(!book->isOpened());
+    QCOMPARE(w->view->ContentBrowser->toPlainText(), QStringLiteral("No dictionary"));
 }
 
 void TestVexaWindow::missingTranslationKeepsEnglish() {
