@@ -33,14 +33,18 @@ struct Glyph {
     int height = 0;
 };
 
-bool haveFont(EB_Book* book, Width width) {
-    return width == Width::Narrow ? eb_have_narrow_font(book) : eb_have_wide_font(book);
+// Width of the current font in this width; 0 when there is none.
+int currentWidth(EB_Book* book, Width width) {
+    int dots = 0;
+    const EB_Error_Code error = width == Width::Narrow ? eb_narrow_font_width(book, &dots)
+                                                       : eb_wide_font_width(book, &dots);
+    return error == EB_SUCCESS ? dots : 0;
 }
 
 // Binding asks for the 16-dot font. A book without one is left with no font
 // at all; take its smallest font instead of drawing every character blank.
 bool ensureFont(EB_Book* book, Width width) {
-    if (haveFont(book, width))
+    if (currentWidth(book, width) > 0)
         return true;
     EB_Font_Code current;
     if (eb_font(book, &current) == EB_SUCCESS)
@@ -50,7 +54,7 @@ bool ensureFont(EB_Book* book, Width width) {
     if (eb_font_list(book, fonts, &count) != EB_SUCCESS)
         return false;
     for (int i = 0; i < count; ++i) {
-        if (eb_set_font(book, fonts[i]) == EB_SUCCESS && haveFont(book, width))
+        if (eb_set_font(book, fonts[i]) == EB_SUCCESS && currentWidth(book, width) > 0)
             return true;
     }
     return false;
@@ -59,14 +63,9 @@ bool ensureFont(EB_Book* book, Width width) {
 bool readGlyph(EB_Book* book, Width width, int code, Glyph& glyph) {
     if (!ensureFont(book, width))
         return false;
-    EB_Font_Code font;
-    if (eb_font(book, &font) != EB_SUCCESS || eb_font_height2(font, &glyph.height) != EB_SUCCESS)
-        return false;
-    const EB_Error_Code widthError = width == Width::Narrow
-                                         ? eb_narrow_font_width2(font, &glyph.width)
-                                         : eb_wide_font_width2(font, &glyph.width);
-    if (widthError != EB_SUCCESS || glyph.width <= 0 || glyph.height <= 0 ||
-        (glyph.width + 7) / 8 * glyph.height > kMaxBitmap)
+    glyph.width = currentWidth(book, width);
+    if (eb_font_height(book, &glyph.height) != EB_SUCCESS || glyph.width <= 0 ||
+        glyph.height <= 0 || (glyph.width + 7) / 8 * glyph.height > kMaxBitmap)
         return false;
     char* out = reinterpret_cast<char*>(glyph.bitmap);
     const EB_Error_Code error = width == Width::Narrow
