@@ -153,17 +153,12 @@ QUORL_HOOK(hook_initialize) {
         return text_hook_null(book, appendix, container, code, argc, argv);                        \
     }
 
-QUORL_SILENT_HOOK(text_hook_gb2312)
 QUORL_SILENT_HOOK(text_hook_newline)
 QUORL_SILENT_HOOK(text_hook_begin_reference)
 QUORL_SILENT_HOOK(text_hook_end_reference)
 QUORL_SILENT_HOOK(text_hook_graphic_reference)
 QUORL_SILENT_HOOK(text_hook_begin_image_group)
 QUORL_SILENT_HOOK(text_hook_end_image_group)
-QUORL_SILENT_HOOK(text_hook_begin_subscript)
-QUORL_SILENT_HOOK(text_hook_end_subscript)
-QUORL_SILENT_HOOK(text_hook_begin_superscript)
-QUORL_SILENT_HOOK(text_hook_end_superscript)
 QUORL_SILENT_HOOK(text_hook_begin_decoration)
 QUORL_SILENT_HOOK(text_hook_end_decoration)
 QUORL_SILENT_HOOK(text_hook_begin_emphasis)

@@ -72,6 +72,44 @@ public:
     bool operator<(const QBookEntry& other) const;
     bool operator==(const QBookEntry& other) const;
 
+    // Word search and hit list (search.cpp, crosssearch.cpp).
+    // Match modes of search(); any other value finds nothing.
+    enum MatchMode {
+        ForwardMatch = 0,
+        BackwardMatch = 1,
+        ExactMatch = 2,
+        KeywordMatch = 3,
+        CrossMatch = 4
+    };
+    // Number of hits; 0 for an empty word, -1 when the medium is absent or the
+    // book cannot be bound. A leading or trailing marker character picks the
+    // mode instead of the argument.
+    int search(const QString& word, int mode);
+    // Heading of a hit as HTML; null for a duplicate of an earlier hit, an
+    // index out of range or a heading that cannot be read.
+    QString getHeading(int index);
+    // Text position of a hit; page -1 for an index out of range.
+    EB_Position getHitPosition(int index) const;
+    // An earlier hit has the same text position.
+    bool isRedundantEntry(int index) const;
+    // Move a position to the start of the next / previous entry; false and
+    // the position unchanged when there is none.
+    bool getNextEntry(EB_Position& position);
+    bool getPrevEntry(EB_Position& position);
+    // Multi-word search; words are byte strings held one byte per character
+    // (latin1()). Returns hitCount.
+    int multiSearch(int multiId, const QStringList& words);
+    // Report multi searches / the entry fields of one through the signals.
+    void findMultiSearch(bool all);
+    void findMultiSearchEntry(int multiId);
+    // Start positions; on failure the page is -1 and the result false.
+    bool menuPosition(EB_Position* position);
+    bool imageMenuPosition(EB_Position* position);
+    bool crossSearchPosition(EB_Position* position);
+    // The keyword (mode 3) or cross (mode 4) step of search() on a
+    // null-terminated word array; true when the EB Library reports success.
+    bool search_keyword(int mode, EB_Book* book, const char* const* words);
+
     // Public state, as the settings store and the views use it.
     QVector<MMItem> mmItems;
     int graphicKind = 0;

@@ -1,0 +1,261 @@
+// Word search, hit list and headings of QBookEntry.
+#include "book/crosssearch.h"
+#include "book/gb2312.h"
+#include "book/hooks.h"
+#include "book/indexpage.h"
+#include "book/kanaconv.h"
+#include "book/qbookentry.h"
+#include "book/searchword.h"
+#include "config/vexaconf.h"
+#include "platform/textcodec.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// Limits when there is no settings object (tools, unit tests).
+constexpr int kDefaultMaxHits = 200;
+constexpr int kDefaultKeywordMaxHits = 100;
+constexpr int kDefaultMultiMaxHits = 100;
+
+// Chunk size of one eb_read_heading call, and the most a heading may grow
+// to: a damaged heading without an end must not read on through the book.
+constexpr int kHeadingChunk = 100;
+constexpr qsizetype kMaxHeadingBytes = 16 * 1024;
+
+int hitLimit(int mode) {
+    if (mode == QBookEntry::KeywordMatch || mode == QBookEntry::CrossMatch)
+        return config ? config->keywordMaxHits : kDefaultKeywordMaxHits;
+    return config ? config->maxHits : kDefaultMaxHits;
+}
+
+// A null-terminated array of pointers into byte strings that outlive it.
+std::vector<const char*> wordArray(const QList<QByteArray>& words) {
+    std::vector<const char*> array;
+    array.reserve(words.size() + 1);
+    for (const QByteArray& w : words)
+        array.push_back(w.constData());
+    array.push_back(nullptr);
+    return array;
+}
+
+// Owns the readings KAKASI returns until the retry's search is done.
+class KanaReadings {
+public:
+    KanaReadings() = default;
+    ~KanaReadings() {
+        for (char* r : m_readings)
+            z_kakasi_free(r);
+    }
+    KanaReadings(const KanaReadings&) = delete;
+    KanaReadings& operator=(const KanaReadings&) = delete;
+
+    // The reading of word, or the word itself when there is none.
+    QByteArray convert(const QByteArray& word) {
+        char* reading = z_kakasi_do(word.constData());
+        if (!reading)
+            return word;
+        m_readings.push_back(reading);
+        return QByteArray(reading);
+    }
+
+private:
+    std::vector<char*> m_readings;
+};
+
+bool sameText(const EB_Hit& a, const EB_Hit& b) {
+    return a.text.page == b.text.page && a.text.offset == b.text.offset;
+}
+
+} // namespace
+
+int QBookEntry::search(const QString& word, int mode) {
+    hitCount = 0;
+    if (!isReady())
+        return -1;
+    if (!opened && !bindBook())
+        return -1;
+    if (word.isEmpty())
+        return 0;
+
+    const SearchRequest request = resolveSearchMarkers(word, mode);
+    QByteArray euc;
+    if (!prepareSearchWord(request.word, &euc))
+        return 0;
+
+    const bool keywords = request.mode == KeywordMatch || request.mode == CrossMatch;
+    const int limit = hitLimit(request.mode);
+
+    // One search of the prepared words and its hit list; hitCount is 0 on failure.
+    auto run = [&](const QByteArray& single, const QList<QByteArray>& parts) {
+        bool found = false;
+        switch (request.mode) {
+        case ForwardMatch:
+            found = eb_search_word(&book, single.constData()) == EB_SUCCESS;
+            break;
+        case BackwardMatch:
+            found = eb_search_endword(&book, single.constData()) == EB_SUCCESS;
+            break;
+        case ExactMatch:
+            found = eb_search_exactword(&book, single.constData()) == EB_SUCCESS;
+            break;
+        case KeywordMatch:
+        case CrossMatch:
+            found = search_keyword(request.mode, &book, wordArray(parts).data());
+            break;
+        default:
+            break;
+        }
+        hitCount = 0;
+        if (!found)
+            return;
+        // The settings may have grown since the hit buffer was made.
+        if (limit > hitCapacity) {
+            delete[] hits;
+            hits = new EB_Hit[limit];
+            hitCapacity = limit;
+        }
+        int count = 0;
+        if (limit > 0 && eb_hit_list(&book, limit, hits, &count) == EB_SUCCESS)
+            hitCount = std::clamp(count, 0, limit);
+    };
+
+    const QList<QByteArray> parts = keywords ? splitKeywords(euc) : QList<QByteArray>();
+    run(euc, parts);
+
+    if (hitCount == 0 && kanaConv && z_kakasi_do && z_kakasi_free) {
+        KanaReadings readings;
+        if (keywords) {
+            QList<QByteArray> converted;
+            for (const QByteArray& part : parts)
+                converted.append(readings.convert(part));
+            if (converted != parts)
+                run(QByteArray(), converted);
+        } else {
+            const QByteArray converted = readings.convert(euc);
+            if (converted != euc)
+                run(converted, {});
+        }
+    }
+    return hitCount;
+}
+
+bool QBookEntry::search_keyword(int mode, EB_Book* target, const char* const* words) {
+    if (mode == KeywordMatch)
+        return eb_search_keyword(target, words) == EB_SUCCESS;
+    if (mode == CrossMatch)
+        return searchCross(target, words) == EB_SUCCESS;
+    return false;
+}
+
+EB_Position QBookEntry::getHitPosition(int index) const {
+    if (index < 0 || index >= hitCount)
+        return EB_Position{-1, 0};
+    return hits[index].text;
+}
+
+bool QBookEntry::isRedundantEntry(int index) const {
+    if (index <= 0 || index >= hitCount)
+        return false;
+    return std::any_of(hits, hits + index,
+                       [&](const EB_Hit& earlier) { return sameText(earlier, hits[index]); });
+}
+
+QString QBookEntry::getHeading(int index) {
+    HookState& state = hookState();
+    state.last_narrow_font = 0;
+    state.last_wide_font = 0;
+    state.in_subsup = false;
+    state.UseSubSupFont = config ? config->useSubSupFont : true;
+
+    if (!opened || index < 0 || index >= hitCount)
+        return QString();
+    // Duplicates have no heading; no need to read it.
+    if (isRedundantEntry(index))
+        return QString();
+
+    EB_Position remembered{-1, 0};
+    if (eb_tell_text(&book, &remembered) != EB_SUCCESS)
+        remembered.page = -1;
+    if (eb_seek_text(&book, &hits[index].heading) != EB_SUCCESS)
+        return QString();
+
+    QByteArray heading;
+    char chunk[kHeadingChunk + 1];
+    for (;;) {
+        ssize_t length = 0;
+        if (eb_read_heading(&book, nullptr, &headingHooks, this, kHeadingChunk, chunk, &length) !=
+            EB_SUCCESS) {
+            heading.clear();
+            break;
+        }
+        if (length <= 0)
+            break;
+        heading.append(chunk, length);
+        if (heading.size() >= kMaxHeadingBytes)
+            break;
+    }
+    if (heading.isEmpty()) {
+        if (remembered.page != -1)
+            eb_seek_text(&book, &remembered);
+        return QString();
+    }
+
+    const QString text = codec->toUnicode(heading);
+    return characterCode == EB_CHARCODE_JISX0208_GB2312 ? decodeGb2312Marks(text) : text;
+}
+
+bool QBookEntry::getNextEntry(EB_Position& position) {
+    if (!opened)
+        return false;
+    EB_Position moved;
+    if (eb_seek_text(&book, &position) != EB_SUCCESS ||
+        eb_forward_text(&book, &appendix) != EB_SUCCESS ||
+        eb_tell_text(&book, &moved) != EB_SUCCESS)
+        return false;
+    position = moved;
+    return true;
+}
+
+bool QBookEntry::getPrevEntry(EB_Position& position) {
+    if (!opened)
+        return false;
+    EB_Position moved;
+    if (eb_seek_text(&book, &position) != EB_SUCCESS ||
+        eb_backward_text(&book, &appendix) != EB_SUCCESS ||
+        eb_tell_text(&book, &moved) != EB_SUCCESS)
+        return false;
+    position = moved;
+    return true;
+}
+
+bool QBookEntry::menuPosition(EB_Position* position) {
+    position->page = -1;
+    position->offset = 0;
+    if (!opened || !eb_have_menu(&book))
+        return false;
+    EB_Position menu;
+    if (eb_menu(&book, &menu) != EB_SUCCESS)
+        return false;
+    *position = menu;
+    return true;
+}
+
+bool QBookEntry::imageMenuPosition(EB_Position* position) {
+    position->page = -1;
+    position->offset = 0;
+    EB_Disc_Code disc;
+    if (!opened || eb_disc_type(&book, &disc) != EB_SUCCESS || disc != EB_DISC_EPWING)
+        return false;
+    return findIndexEntry(&book, kIndexImageMenu, position);
+}
+
+bool QBookEntry::crossSearchPosition(EB_Position* position) {
+    if (!opened) {
+        position->page = -1;
+        position->offset = 0;
+        return false;
+    }
+    return findIndexEntry(&book, kIndexCrossSearch, position);
+}

@@ -1,0 +1,161 @@
+// Marker characters, the space rule and the keyword split, without a book.
+#include "book/searchword.h"
+#include "platform/textcodec.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QTranslator>
+
+namespace {
+
+// A catalogue that gives the markers and "&nbsp;" full-width forms, as a
+// Japanese translation does.
+class FullWidthMarkers : public QTranslator {
+public:
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override {
+        (void)disambiguation, (void)n;
+        if (qstrcmp(context, "QBookEntry") != 0)
+            return QString();
+        static const QHash<QByteArray, QString> table = {
+            {"'", QString::fromUtf8("’")},       {"/", QString::fromUtf8("／")},
+            {"\"", QString::fromUtf8("”")},      {"*", QString::fromUtf8("＊")},
+            {"&nbsp;", QString::fromUtf8("　")},
+        };
+        return table.value(source);
+    }
+    bool isEmpty() const override { return false; }
+};
+
+} // namespace
+
+class TestSearchWord : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { initCodecs(); }
+    void markers_data();
+    void markers();
+    void translatedMarkers_data();
+    void translatedMarkers();
+    void spaceRule_data();
+    void spaceRule();
+    void unencodableWord();
+    void keywordSplit_data();
+    void keywordSplit();
+};
+
+void TestSearchWord::markers_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("expectedWord");
+    QTest::addColumn<int>("expectedMode");
+    QTest::newRow("plain word keeps the mode") << "apple" << 1 << "apple" << 1;
+    QTest::newRow("leading apostrophe: keyword") << "'fruit red" << 0 << "fruit red" << 3;
+    QTest::newRow("leading slash: cross") << "/fruit" << 0 << "fruit" << 4;
+    QTest::newRow("leading quote: exact") << "\"apple" << 0 << "apple" << 2;
+    QTest::newRow("trailing quote: exact") << "apple\"" << 0 << "apple" << 2;
+    QTest::newRow("quotes at both ends: exact inner") << "\"apple\"" << 1 << "apple" << 2;
+    QTest::newRow("leading asterisk: backward") << "*apple" << 0 << "apple" << 1;
+    QTest::newRow("trailing asterisk: forward") << "apple*" << 2 << "apple" << 0;
+    QTest::newRow("asterisks at both ends: backward, then forward")
+        << "*apple*" << 2 << "apple" << 0;
+    QTest::newRow("apostrophe tested before slash") << "'/x" << 0 << "x" << 4;
+    QTest::newRow("one character is searched unchanged") << "*" << 2 << "*" << 2;
+    QTest::newRow("one quote is searched unchanged") << "\"" << 3 << "\"" << 3;
+    QTest::newRow("two quotes leave one") << "\"\"" << 0 << "\"" << 2;
+    QTest::newRow("only asterisks end at one") << "****" << 2 << "*" << 1;
+    QTest::newRow("marker inside the word is kept") << "a*b" << 0 << "a*b" << 0;
+    QTest::newRow("empty word") << "" << 1 << "" << 1;
+}
+
+void TestSearchWord::markers() {
+    QFETCH(QString, word);
+    QFETCH(int, mode);
+    QFETCH(QString, expectedWord);
+    QFETCH(int, expectedMode);
+    const SearchRequest request = resolveSearchMarkers(word, mode);
+    QCOMPARE(request.word, expectedWord);
+    QCOMPARE(request.mode, expectedMode);
+}
+
+void TestSearchWord::translatedMarkers_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QString>("expectedWord");
+    QTest::addColumn<int>("expectedMode");
+    QTest::newRow("translated apostrophe") << QString::fromUtf8("’fruit") << "fruit" << 3;
+    QTest::newRow("translated slash") << QString::fromUtf8("／fruit") << "fruit" << 4;
+    QTest::newRow("translated quotes") << QString::fromUtf8("”apple”") << "apple" << 2;
+    QTest::newRow("translated asterisk") << QString::fromUtf8("＊apple") << "apple" << 1;
+    QTest::newRow("untranslated forms still count") << "apple*"
+                                                    << "apple" << 0;
+}
+
+void TestSearchWord::translatedMarkers() {
+    QFETCH(QString, word);
+    QFETCH(QString, expectedWord);
+    QFETCH(int, expectedMode);
+    FullWidthMarkers catalogue;
+    QCoreApplication::installTranslator(&catalogue);
+    const SearchRequest request = resolveSearchMarkers(word, 2);
+    QCoreApplication::removeTranslator(&catalogue);
+    QCOMPARE(request.word, expectedWord);
+    QCOMPARE(request.mode, expectedMode);
+}
+
+void TestSearchWord::spaceRule_data() {
+    QTest::addColumn<bool>("translated");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QByteArray>("euc");
+    QTest::newRow("no catalogue: ampersand is a space") << false << "R&D" << QByteArray("R D");
+    QTest::newRow("no catalogue: ideographic space kept") << false << QString::fromUtf8("a　b")
+                                                          << QByteArray("a\xA1\xA1"
+                                                                        "b");
+    QTest::newRow("catalogue: ideographic space is a space")
+        << true << QString::fromUtf8("a　b") << QByteArray("a b");
+    QTest::newRow("catalogue: ampersand kept") << true << "R&D" << QByteArray("R&D");
+    QTest::newRow("kanji to EUC-JP")
+        << false << QString::fromUtf8("漢字") << QByteArray("\xB4\xC1\xBB\xFA");
+}
+
+void TestSearchWord::spaceRule() {
+    QFETCH(bool, translated);
+    QFETCH(QString, word);
+    QFETCH(QByteArray, euc);
+    FullWidthMarkers catalogue;
+    if (translated)
+        QCoreApplication::installTranslator(&catalogue);
+    QByteArray out;
+    const bool ok = prepareSearchWord(word, &out);
+    QCoreApplication::removeTranslator(&catalogue);
+    QVERIFY(ok);
+    QCOMPARE(out, euc);
+}
+
+void TestSearchWord::unencodableWord() {
+    // Converting would turn the character into "?" and search for another word.
+    QByteArray out("untouched");
+    QVERIFY(!prepareSearchWord(QString::fromUtf8("caf\u00e9\U0001F600"), &out));
+    QCOMPARE(out, QByteArray("untouched"));
+}
+
+void TestSearchWord::keywordSplit_data() {
+    QTest::addColumn<QByteArray>("euc");
+    QTest::addColumn<QList<QByteArray>>("parts");
+    QTest::newRow("two words") << QByteArray("fruit red") << QList<QByteArray>{"fruit", "red"};
+    QTest::newRow("runs of spaces dropped")
+        << QByteArray("  fruit   red ") << QList<QByteArray>{"fruit", "red"};
+    QTest::newRow("only spaces") << QByteArray("   ") << QList<QByteArray>{};
+    QTest::newRow("ideographic space does not split") << QByteArray("a\xA1\xA1"
+                                                                    "b")
+                                                      << QList<QByteArray>{QByteArray("a\xA1\xA1"
+                                                                                      "b")};
+}
+
+void TestSearchWord::keywordSplit() {
+    QFETCH(QByteArray, euc);
+    QFETCH(QList<QByteArray>, parts);
+    QCOMPARE(splitKeywords(euc), parts);
+}
+
+QTEST_GUILESS_MAIN(TestSearchWord)
+#include "tst_searchword.moc"
