@@ -1,37 +1,70 @@
 #include "book/hooks.h"
 
+#include "book/qbookentry.h"
+
+#include <iterator>
+
+extern "C" {
+#include <eb/defs.h>
+}
+
 HookState& hookState() {
     static HookState state;
     return state;
 }
 
+namespace {
+
+// The entity that stands for c in HTML, or null when c stands for itself.
+const char* htmlEntity(char c) {
+    switch (c) {
+    case '&':
+        return "&amp;";
+    case '<':
+        return "&lt;";
+    case '>':
+        return "&gt;";
+    case '"':
+        return "&quot;";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
 QByteArray htmlEscape(QByteArrayView text) {
     QByteArray out;
     out.reserve(text.size());
     for (char c : text) {
-        switch (c) {
-        case '&':
-            out += "&amp;";
-            break;
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '"':
-            out += "&quot;";
-            break;
-        default:
+        if (const char* entity = htmlEntity(c))
+            out += entity;
+        else
             out += c;
-            break;
-        }
     }
     return out;
 }
 
 EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text) {
-    return eb_write_text_string(book, htmlEscape(text).constData());
+    // Runs between special characters go out as they are; a hook writes a
+    // character or two at a time, so nothing is allocated here.
+    qsizetype done = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char* entity = htmlEntity(text[i]);
+        if (!entity)
+            continue;
+        EB_Error_Code error = EB_SUCCESS;
+        if (i > done)
+            error = eb_write_text(book, text.data() + done, size_t(i - done));
+        if (error == EB_SUCCESS)
+            error = eb_write_text_string(book, entity);
+        if (error != EB_SUCCESS)
+            return error;
+        done = i + 1;
+    }
+    if (text.size() > done)
+        return eb_write_text(book, text.data() + done, size_t(text.size() - done));
+    return EB_SUCCESS;
 }
 
 namespace {
@@ -107,6 +140,34 @@ const EB_Hook textHookTable[] = {
     kEnd,
 };
 
+// Links.
+
+QString linkTarget(int first, int second) {
+    return QString::asprintf("%d_%d", first, second);
+}
+
+EB_Error_Code openLink(EB_Book* book, QBookEntry* entry, const QString& target) {
+    HookState& state = hookState();
+    // A link opened inside another (a reference that never ended) leaves the
+    // outer one without a target, so it becomes no anchor.
+    state.openLink = int(entry->positionList.size());
+    entry->positionList.append(target);
+    return eb_write_text_string(book, INSERT_MARK);
+}
+
+EB_Error_Code closeLink(EB_Book* book, QBookEntry* entry, const QString& target) {
+    HookState& state = hookState();
+    const int open = state.openLink;
+    if (open < 0 || open >= entry->positionList.size())
+        return EB_SUCCESS;
+    state.openLink = -1;
+    if (!target.isEmpty())
+        entry->positionList[open] = target;
+    if (entry->positionList[open].isEmpty())
+        return EB_SUCCESS; // no anchor was made, so there is nothing to close
+    return eb_write_text_string(book, "</a>");
+}
+
 // Hooks whose output is complete here.
 
 QUORL_HOOK(text_hook_null) {
@@ -114,21 +175,48 @@ QUORL_HOOK(text_hook_null) {
     return EB_SUCCESS;
 }
 
+namespace {
+
+// The bytes eb_hook_euc_to_ascii writes for a narrow character: it is run on
+// a private book whose output buffer is out, so that what it produces (ASCII
+// such as '"', or the character unchanged) can be escaped. Returns the count.
+int eucToAscii(char (&out)[2], EB_Appendix* appendix, void* container, EB_Hook_Code code,
+               int argc, const unsigned int* argv) {
+    static EB_Book* const scratch = [] {
+        auto* b = new EB_Book;
+        eb_initialize_book(b);
+        return b;
+    }();
+    EB_Text_Context& context = scratch->text_context;
+    context.out = out;
+    context.out_rest_length = sizeof out;
+    context.out_step = 0;
+    context.unprocessed = nullptr;
+    eb_hook_euc_to_ascii(scratch, appendix, container, code, argc, argv);
+    const int count = int(sizeof out - context.out_rest_length);
+    context.out = nullptr;
+    context.out_rest_length = 0;
+    return count;
+}
+
+} // namespace
+
 QUORL_HOOK(text_hook_narrow_jisx0208) {
-    (void)container, (void)code, (void)argc;
     switch (argv[0]) {
+    case 0xA1A1:
+        return eb_write_text_string(book, "&nbsp;");
     case 0xA1E3:
         return writeBookText(book, "<");
     case 0xA1E4:
         return writeBookText(book, ">");
     case 0xA1F5:
         return writeBookText(book, "&");
-    case 0xA1A1:
-        return eb_write_text_string(book, "&nbsp;");
     default:
-        // The EB Library's own table maps nothing else to a character that
-        // HTML treats specially.
-        return eb_hook_euc_to_ascii(book, appendix, container, code, argc, argv);
+        // Whatever the EB Library turns the character into ("\"" among
+        // others) is book text too.
+        char out[2];
+        const int count = eucToAscii(out, appendix, container, code, argc, argv);
+        return writeBookText(book, QByteArrayView(out, count));
     }
 }
 
@@ -146,25 +234,117 @@ QUORL_HOOK(hook_initialize) {
     return EB_SUCCESS;
 }
 
-// Hooks that the text renderer, the external characters and the multimedia
-// items fill in; until then they write nothing.
+// Entry text.
+
+QUORL_HOOK(text_hook_newline) {
+    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+    HookState& state = hookState();
+    // The EB Library calls this at the escape's first byte; the next line
+    // starts two bytes on.
+    EB_Position here;
+    if (eb_tell_text(book, &here) == EB_SUCCESS) {
+        const qint64 next = qint64(here.page - 1) * EB_SIZE_PAGE + here.offset + 2;
+        state.last_newline = EB_Position{int(next / EB_SIZE_PAGE + 1), int(next % EB_SIZE_PAGE)};
+    } else {
+        state.last_newline = EB_Position{0, 0};
+    }
+    return eb_write_text_string(book, "<p>");
+}
+
+QUORL_HOOK(text_hook_begin_reference) {
+    (void)appendix, (void)code, (void)argc, (void)argv;
+    hookState().isInReference = true;
+    const EB_Error_Code error = eb_write_text_string(book, "&nbsp;");
+    if (error != EB_SUCCESS)
+        return error;
+    return openLink(book, static_cast<QBookEntry*>(container));
+}
+
+QUORL_HOOK(text_hook_end_reference) {
+    (void)appendix, (void)code;
+    hookState().isInReference = false;
+    // A reference end without a target leaves the link without one.
+    const QString target = argc >= 3 ? linkTarget(int(argv[1]), int(argv[2])) : QString();
+    return closeLink(book, static_cast<QBookEntry*>(container), target);
+}
+
+QUORL_HOOK(text_hook_begin_image_group) {
+    (void)appendix, (void)code;
+    hookState().isInReference = true;
+    EB_Error_Code error = eb_write_text_string(book, " ");
+    if (error == EB_SUCCESS && argc >= 3)
+        error = openLink(book, static_cast<QBookEntry*>(container),
+                         linkTarget(int(argv[1]), int(argv[2])));
+    if (error != EB_SUCCESS)
+        return error;
+    return eb_write_text_string(book, "[Image]");
+}
+
+QUORL_HOOK(text_hook_end_image_group) {
+    (void)appendix, (void)code, (void)argc, (void)argv;
+    hookState().isInReference = false;
+    return closeLink(book, static_cast<QBookEntry*>(container));
+}
+
+QUORL_HOOK(text_hook_begin_decoration) {
+    (void)appendix, (void)container, (void)code;
+    HookState& state = hookState();
+    const int depth = state.n_decoration++;
+    if (depth < 0 || depth >= int(std::size(state.decoration)))
+        return EB_SUCCESS; // too deep: the inner ones get no tags
+    const int kind = argc >= 2 ? int(argv[1]) : 0;
+    state.decoration[depth] = kind;
+    return eb_write_text_string(book, kind == 1 ? "<i>" : "<b>");
+}
+
+QUORL_HOOK(text_hook_end_decoration) {
+    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+    HookState& state = hookState();
+    const int depth = state.n_decoration;
+    // An end without a beginning must not take the depth below zero, where
+    // the next beginning would write before the array.
+    if (depth <= 0)
+        return EB_SUCCESS;
+    state.n_decoration = depth - 1;
+    if (depth > int(std::size(state.decoration)))
+        return EB_SUCCESS;
+    return eb_write_text_string(book, state.decoration[depth - 1] == 1 ? "</i>" : "</b>");
+}
+
+QUORL_HOOK(text_hook_begin_emphasis) {
+    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+    return eb_write_text_string(book, "<em>");
+}
+
+QUORL_HOOK(text_hook_end_emphasis) {
+    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+    return eb_write_text_string(book, "</em>");
+}
+
+QUORL_HOOK(text_hook_begin_keyword) {
+    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+    HookState& state = hookState();
+    state.isHookKeyword = true;
+    state.keyword_in = true;
+    return eb_write_text_string(book, "<strong>");
+}
+
+QUORL_HOOK(text_hook_end_keyword) {
+    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+    HookState& state = hookState();
+    if (!state.keyword_in)
+        return EB_SUCCESS;
+    state.keyword_in = false;
+    return eb_write_text_string(book, "</strong>");
+}
+
+// Hooks that the multimedia items fill in; until then they write nothing.
 #define QUORL_SILENT_HOOK(name)                                                                    \
     QUORL_HOOK(name) {                                                                             \
         return text_hook_null(book, appendix, container, code, argc, argv);                        \
     }
 
-QUORL_SILENT_HOOK(text_hook_newline)
-QUORL_SILENT_HOOK(text_hook_begin_reference)
-QUORL_SILENT_HOOK(text_hook_end_reference)
 QUORL_SILENT_HOOK(text_hook_graphic_reference)
-QUORL_SILENT_HOOK(text_hook_begin_image_group)
-QUORL_SILENT_HOOK(text_hook_end_image_group)
-QUORL_SILENT_HOOK(text_hook_begin_decoration)
-QUORL_SILENT_HOOK(text_hook_end_decoration)
-QUORL_SILENT_HOOK(text_hook_begin_emphasis)
-QUORL_SILENT_HOOK(text_hook_end_emphasis)
-QUORL_SILENT_HOOK(text_hook_begin_keyword)
-QUORL_SILENT_HOOK(text_hook_end_keyword)
 QUORL_SILENT_HOOK(hook_begin_jpeg)
 QUORL_SILENT_HOOK(hook_begin_bmp)
 QUORL_SILENT_HOOK(hook_end_color)

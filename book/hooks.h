@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 extern "C" {
 #include <eb/eb.h>
@@ -34,6 +35,9 @@ struct HookState {
     // The dictionary's stop codes, copied in at every text read.
     int vexa_stop_code0 = 0;
     int vexa_stop_code1 = 0;
+    // Index in the entry's positionList of the link whose anchor is written
+    // but whose closing tag is still to come; -1 when none is open.
+    int openLink = -1;
 };
 HookState& hookState();
 
@@ -42,6 +46,21 @@ HookState& hookState();
 QByteArray htmlEscape(QByteArrayView text);
 // Writes book text into the EB Library's output buffer, escaped.
 EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text);
+
+// Links. Every anchor is an INSERT_MARK in the text plus one string in the
+// entry's positionList, in the same order; the reader turns the n-th mark
+// into an anchor to the n-th string. These keep the two paired whatever the
+// book does (a reference that never ends, an end without a beginning): a
+// mark whose string stays empty becomes no anchor.
+class QBookEntry;
+// "%d_%d", the form of every link target.
+QString linkTarget(int first, int second);
+// Writes INSERT_MARK and reserves its target (which may be given now or by
+// closeLink); the link stays open until closeLink.
+EB_Error_Code openLink(EB_Book* book, QBookEntry* entry, const QString& target = QString());
+// Closes the open link with "</a>", setting its target when one is given.
+// Without an open link it writes nothing.
+EB_Error_Code closeLink(EB_Book* book, QBookEntry* entry, const QString& target = QString());
 
 // The hook tables, ended by EB_HOOK_NULL, for eb_set_hooks.
 extern const EB_Hook headingHookTable[];

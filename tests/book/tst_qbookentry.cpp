@@ -3,6 +3,7 @@
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
+#include <QRegularExpression>
 #include <QTest>
 #include <memory>
 
@@ -276,8 +277,12 @@ void TestQBookEntry::latinTextIsEscaped() {
     QVERIFY(!text.isEmpty());
     QVERIFY(text.contains("&gt;"));
     QVERIFY(text.contains("&quot;"));
-    QVERIFY(!text.contains('>'));
-    QVERIFY(!text.contains('"'));
+    // Besides the tags the hooks write, no markup character is left.
+    const QString plain =
+        QString::fromLatin1(text).remove(QRegularExpression(QStringLiteral("<[^<>]*>")));
+    QVERIFY(!plain.contains('<'));
+    QVERIFY(!plain.contains('>'));
+    QVERIFY(!plain.contains('"'));
 }
 
 void TestQBookEntry::identity() {
