@@ -1,7 +1,8 @@
 #pragma once
+#include "view/qbookbrowser.h"
+
 #include <QHBoxLayout>
 #include <QListWidget>
-#include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -22,7 +23,7 @@ public:
         contentLayout->setSpacing(2);
         EntryList = new QListWidget(this);
         EntryList->setObjectName(QStringLiteral("EntryList"));
-        ContentBrowser = new QTextBrowser(this);
+        ContentBrowser = new QBookBrowser(this);
         ContentBrowser->setObjectName(QStringLiteral("ContentBrowser"));
         contentLayout->addWidget(EntryList);
         contentLayout->addWidget(ContentBrowser);
@@ -32,5 +33,5 @@ public:
     QVBoxLayout* topLayout;
     QHBoxLayout* contentLayout;
     QListWidget* EntryList;
-    QTextBrowser* ContentBrowser;
+    QBookBrowser* ContentBrowser;
 };
