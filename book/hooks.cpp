@@ -337,21 +337,3 @@ QUORL_HOOK(text_hook_end_keyword) {
     state.keyword_in = false;
     return eb_write_text_string(book, "</strong>");
 }
-
-// Hooks that the multimedia items fill in; until then they write nothing.
-#define QUORL_SILENT_HOOK(name)                                                                    \
-    QUORL_HOOK(name) {                                                                             \
-        return text_hook_null(book, appendix, container, code, argc, argv);                        \
-    }
-
-QUORL_SILENT_HOOK(text_hook_graphic_reference)
-QUORL_SILENT_HOOK(hook_begin_jpeg)
-QUORL_SILENT_HOOK(hook_begin_bmp)
-QUORL_SILENT_HOOK(hook_end_color)
-QUORL_SILENT_HOOK(hook_end_in_color)
-QUORL_SILENT_HOOK(hook_begin_mono)
-QUORL_SILENT_HOOK(hook_end_mono)
-QUORL_SILENT_HOOK(hook_begin_wave)
-QUORL_SILENT_HOOK(hook_end_wave)
-QUORL_SILENT_HOOK(hook_begin_mpeg)
-QUORL_SILENT_HOOK(hook_end_mpeg)

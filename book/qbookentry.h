@@ -20,6 +20,8 @@ extern "C" {
 #include <eb/text.h>
 }
 
+class QBookBrowser;
+class QWidget;
 class TextCodec;
 
 // One multimedia item met while rendering an entry.
@@ -109,6 +111,36 @@ public:
     // The keyword (mode 3) or cross (mode 4) step of search() on a
     // null-terminated word array; true when the EB Library reports success.
     bool search_keyword(int mode, EB_Book* book, const char* const* words);
+
+    // Entry text (render.cpp). The entry at position as an HTML page whose
+    // links are "qbook:" plus a string of positionList; a null string when
+    // the position cannot be read. parent, when given (the browser as a
+    // widget), parents the progress bar and the viewer of an image page.
+    QString getText(EB_Position position, QBookBrowser* browser, QWidget* parent = nullptr);
+    // The target of a link of the page rendered last: key >= 0 is the key
+    // code of a link label ('1'..'9', 'A'..'Z' without C, V, X), key < 0 a
+    // typed link number. (0, -1) when there is no such link.
+    EB_Position getLinkPosition(int key) const;
+    // An indirection or image page at position (multimedia.cpp): true with
+    // position moved to the place it leads to, false when it leads nowhere.
+    // An image page is shown in the picture viewer, and leads where the user
+    // taps. parent, when given, parents the viewer and progress bars (else
+    // the active window).
+    bool showImageGroup(EB_Position& position, QWidget* parent = nullptr);
+
+    // The multimedia items of the page rendered last (multimedia.cpp); index
+    // is the item's place in mmItems, as the -1 .. -4 links carry it. Each
+    // returns false when the item is missing, of another type, or its data
+    // cannot be read.
+    // Shows picture index full size; an item that is no picture shows
+    // "Image Decode Error".
+    bool showImage(int index, QWidget* parent = nullptr);
+    // The image group of graphic reference index, as above.
+    bool showImageGroup(int index, EB_Position& position, QWidget* parent = nullptr);
+    // Hands sound index to PlaySound.
+    bool playSound(int index, QWidget* parent = nullptr);
+    // Writes movie index to /home/tmp/quorl.mpg and starts "MovieCommand".
+    bool playMovie(int index, QWidget* parent = nullptr);
 
     // Public state, as the settings store and the views use it.
     QVector<MMItem> mmItems;

@@ -1,0 +1,695 @@
+// Pictures, sounds and movies of an entry: the hooks that record them while
+// the text is read, and what following their links does.
+#include "book/multimedia.h"
+
+#include "book/hooks.h"
+#include "book/imagepage.h"
+#include "book/jpegscanner.h"
+#include "book/qbookentry.h"
+#include "config/vexaconf.h"
+#include "media/sound.h"
+#include "media/vexaimage.h"
+#include "platform/imageregistry.h"
+#include "platform/rootpath.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPointer>
+#include <QProcess>
+#include <QProgressBar>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+extern "C" {
+#include <eb/binary.h>
+#include <eb/defs.h>
+}
+
+namespace {
+
+// The settings object, or one holding the defaults when there is none (tools
+// and unit tests run without).
+const VexaConf& settings() {
+    if (config)
+        return *config;
+    static const VexaConf defaults("quorl");
+    return defaults;
+}
+
+// Viewers and progress bars belong to the given widget, else to the window
+// the user is working in.
+QWidget* parentFor(QWidget* given) {
+    if (given)
+        return given;
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow()
+                                                                     : nullptr;
+}
+
+// A progress bar over a long read, when the settings want one and there is a
+// window to show it in.
+class Progress {
+public:
+    Progress(QWidget* parent, qint64 total) : m_total(qMax<qint64>(1, total)) {
+        QWidget* owner = parentFor(parent);
+        if (!owner || !settings().enableProgressBar)
+            return;
+        m_bar = new QProgressBar(owner);
+        m_bar->setRange(0, kSteps);
+        m_bar->setGeometry(10, 240, 200, 40);
+        m_bar->show();
+        m_bar->reset();
+    }
+    ~Progress() { delete m_bar; }
+    Progress(const Progress&) = delete;
+    Progress& operator=(const Progress&) = delete;
+
+    void set(qint64 done) {
+        if (!m_bar)
+            return;
+        m_bar->setValue(int(qMin<qint64>(done, m_total) * kSteps / m_total));
+        m_bar->repaint();
+    }
+
+private:
+    static constexpr int kSteps = 1000;
+    qint64 m_total;
+    QPointer<QProgressBar> m_bar;
+};
+
+constexpr int kPiece = 10000;
+
+int toMalloc(const QByteArray& bytes, char** data) {
+    *data = static_cast<char*>(std::malloc(size_t(qMax<qsizetype>(1, bytes.size()))));
+    if (!*data)
+        return 0;
+    std::memcpy(*data, bytes.constData(), size_t(bytes.size()));
+    return int(bytes.size());
+}
+
+QBookEntry* entryOf(void* container) {
+    return static_cast<QBookEntry*>(container);
+}
+
+// Says what failed and where.
+void logFailure(const char* what, const QBookEntry* entry, const EB_Position& at,
+                EB_Error_Code error) {
+    qDebug("%s: %s, page %d, offset %d: %s", what, qPrintable(entry->title), at.page, at.offset,
+           eb_error_message(error));
+}
+
+bool isEpwing(EB_Book* book) {
+    EB_Disc_Code disc;
+    return eb_disc_type(book, &disc) == EB_SUCCESS && disc == EB_DISC_EPWING;
+}
+
+// The selected colour graphic. A JPEG of an EB book has no recorded length,
+// so its own structure tells where it ends.
+QImage readColorPicture(EB_Book* book, int kind, QWidget* parent) {
+    const QByteArray data = kind != 1 || isEpwing(book) ? Multimedia::readBinary(book, parent)
+                                                        : Multimedia::readJpegBinary(book, parent);
+    return QImage::fromData(data);
+}
+
+// Registers a picture under "image<count>", at its displayed size.
+void registerPicture(int count, const QImage& picture, int scale, QSize shown) {
+    QImage image = scale == 100 || picture.isNull()
+                       ? picture
+                       : picture.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!image.isNull())
+        image = image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32
+                                                              : QImage::Format_RGB32);
+    ImageRegistry::registerImage(QStringLiteral("image%1").arg(count), image);
+}
+
+EB_Error_Code write(EB_Book* book, const QByteArray& html) {
+    return eb_write_text_string(book, html.constData());
+}
+
+// A picture inside another link cannot be a link of its own: the anchors
+// would nest and the outer one would be lost.
+bool insideLink() {
+    return hookState().openLink >= 0;
+}
+
+EB_Error_Code processColor(QBookEntry* entry, EB_Book* book, EB_Position position,
+                           bool inlinePicture) {
+    const EB_Error_Code selected = eb_set_binary_color_graphic(book, &position);
+    if (selected != EB_SUCCESS) {
+        logFailure("eb_set_binary_color_graphic failed", entry, position, selected);
+        return EB_SUCCESS;
+    }
+    MMItem item;
+    item.type = 0;
+    item.kind = entry->graphicKind;
+    item.position = position; // width and height are a mono picture's only
+    entry->mmItems.append(item);
+    const int index = int(entry->mmItems.size()) - 1;
+
+    const QImage picture = readColorPicture(book, item.kind, nullptr);
+    const VexaConf& s = settings();
+    const int scale =
+        Multimedia::pictureScale(inlinePicture ? 100 : s.imageScale, s.imageSizeLimitMode,
+                                 s.maxImageWidth, s.maxImageHeight, picture.size());
+    const QSize shown = Multimedia::displayedSize(picture.size(), scale);
+    const int count = entry->imageCount++;
+    registerPicture(count, picture, scale, shown);
+
+    const QByteArray img = QByteArray("<img src=\"image") + QByteArray::number(count) +
+                           "\" width=" + QByteArray::number(shown.width()) +
+                           " height=" + QByteArray::number(shown.height()) + ">";
+    if (scale > 99 || insideLink())
+        return write(book, img);
+    // A reduced picture leads to its full-size view.
+    EB_Error_Code error = openLink(book, entry, linkTarget(-3, index));
+    if (error == EB_SUCCESS)
+        error = write(book, "[Image]" + img);
+    if (error == EB_SUCCESS)
+        error = closeLink(book, entry);
+    return error;
+}
+
+} // namespace
+
+// Reading binary data.
+
+namespace Multimedia {
+
+QByteArray readBinary(EB_Book* book, QWidget* progressParent, qsizetype limit) {
+    const qint64 recorded = qint64(book->binary_context.size);
+    Progress progress(progressParent, recorded > 0 ? qMin<qint64>(recorded, limit) : limit);
+    QByteArray data;
+    char piece[kPiece];
+    while (data.size() < limit) {
+        ssize_t n = 0;
+        if (eb_read_binary(book, sizeof piece, piece, &n) != EB_SUCCESS || n <= 0)
+            break;
+        data.append(piece, n);
+        progress.set(data.size());
+    }
+    return data;
+}
+
+QByteArray readJpegBinary(EB_Book* book, QWidget* progressParent) {
+    Progress progress(progressParent, kBinaryLimit);
+    JpegScanner scanner;
+    QByteArray data;
+    char piece[kPiece];
+    while (data.size() < kBinaryLimit) {
+        ssize_t n = 0;
+        if (eb_read_binary(book, sizeof piece, piece, &n) != EB_SUCCESS || n <= 0)
+            break;
+        data.append(piece, n);
+        progress.set(data.size());
+        if (scanner.feed(reinterpret_cast<const unsigned char*>(piece), n)) {
+            data.truncate(scanner.end());
+            break;
+        }
+    }
+    return data;
+}
+
+int pictureScale(int scale, bool limit, int maxWidth, int maxHeight, QSize picture) {
+    qint64 s = scale;
+    if (limit) {
+        // A maximum of 0 or less would make every picture vanish; it sets no limit.
+        if (maxWidth > 0 && picture.width() > maxWidth)
+            s = qMin<qint64>(s, 100 * qint64(maxWidth) / picture.width());
+        if (maxHeight > 0 && picture.height() > maxHeight)
+            s = qMin<qint64>(s, 100 * qint64(maxHeight) / picture.height());
+    }
+    s = std::clamp<qint64>(s, 1, kMaxScale);
+    // Enlarging stops where the copy would get unreasonably big.
+    const qint64 side = qMax(picture.width(), picture.height());
+    if (s > 100 && side > 0 && s * side / 100 > kMaxSide)
+        s = qMax<qint64>(100, 100 * kMaxSide / side);
+    return int(s);
+}
+
+QSize displayedSize(QSize picture, int scale) {
+    if (picture.isEmpty())
+        return QSize(0, 0);
+    return QSize(int(qMax<qint64>(1, qint64(scale) * picture.width() / 100)),
+                 int(qMax<qint64>(1, qint64(scale) * picture.height() / 100)));
+}
+
+namespace {
+
+enum class Quote { Bare, Single, Double };
+
+QByteArray quoted(const QByteArray& text, Quote quote) {
+    QByteArray out;
+    switch (quote) {
+    case Quote::Bare:
+        return "'" + QByteArray(text).replace("'", "'\\''") + "'";
+    case Quote::Single:
+        return QByteArray(text).replace("'", "'\\''");
+    case Quote::Double:
+        for (char c : text) {
+            if (c == '\\' || c == '"' || c == '$' || c == '`')
+                out += '\\';
+            out += c;
+        }
+        return out;
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray movieCommand(const QByteArray& format, const QByteArray& path, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error)
+            *error = why;
+        return QByteArray();
+    };
+    if (format.trimmed().isEmpty())
+        return fail(QStringLiteral("MovieCommand is empty"));
+    QByteArray out;
+    bool used = false;
+    bool escaped = false; // the previous character was a shell backslash
+    Quote quote = Quote::Bare;
+    for (qsizetype i = 0; i < format.size(); ++i) {
+        const char c = format[i];
+        if (c == '%') {
+            const char next = i + 1 < format.size() ? format[i + 1] : '\0';
+            ++i;
+            if (next == '%') {
+                out += '%';
+                escaped = false;
+                continue;
+            }
+            if (next != 's')
+                return fail(QStringLiteral("MovieCommand has a conversion other than %s"));
+            if (used)
+                return fail(QStringLiteral("MovieCommand has more than one %s"));
+            // A backslash would take the first character of the quoted name.
+            if (escaped)
+                return fail(QStringLiteral("MovieCommand has %s after a backslash"));
+            used = true;
+            out += quoted(path, quote);
+            continue;
+        }
+        out += c;
+        if (escaped) {
+            escaped = false;
+            continue;
+        }
+        switch (quote) {
+        case Quote::Bare:
+            if (c == '\'')
+                quote = Quote::Single;
+            else if (c == '"')
+                quote = Quote::Double;
+            else if (c == '\\')
+                escaped = true;
+            break;
+        case Quote::Single:
+            if (c == '\'')
+                quote = Quote::Bare;
+            break;
+        case Quote::Double:
+            if (c == '"')
+                quote = Quote::Bare;
+            else if (c == '\\')
+                escaped = true;
+            break;
+        }
+    }
+    // The command buffer has always held 1024 bytes; a longer command is
+    // refused rather than cut somewhere in the middle.
+    if (out.size() > 1023)
+        return fail(QStringLiteral("the movie command is longer than 1023 bytes"));
+    return out;
+}
+
+bool replaceFile(const QByteArray& path, const QByteArray& data, QString* error) {
+    auto fail = [&](const char* what) {
+        if (error)
+            *error = QStringLiteral("%1 %2: %3")
+                         .arg(QString::fromLatin1(what), QFile::decodeName(path),
+                              QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    };
+    const qsizetype slash = path.lastIndexOf('/');
+    const QByteArray dir = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
+    if (!QDir().mkpath(QFile::decodeName(dir))) {
+        errno = ENOENT;
+        return fail("cannot create the directory of");
+    }
+    QByteArray temporary = dir + "/.quorl-movie-XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail("cannot create a file beside");
+    fchmod(fd, 0644);
+    const char* at = data.constData();
+    qsizetype rest = data.size();
+    while (rest > 0) {
+        const ssize_t n = ::write(fd, at, size_t(rest));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            const int saved = errno;
+            ::close(fd);
+            ::unlink(temporary.constData());
+            errno = saved;
+            return fail("cannot write");
+        }
+        at += n;
+        rest -= n;
+    }
+    if (::close(fd) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.constData());
+        errno = saved;
+        return fail("cannot write");
+    }
+    // rename replaces whatever the name is, a link included, and never
+    // writes through it.
+    if (::rename(temporary.constData(), path.constData()) != 0) {
+        const int saved = errno;
+        ::unlink(temporary.constData());
+        errno = saved;
+        return fail("cannot replace");
+    }
+    return true;
+}
+
+} // namespace Multimedia
+
+int getBinary(EB_Book* book, char** data, QWidget* progressParent) {
+    return toMalloc(Multimedia::readBinary(book, progressParent), data);
+}
+
+int getJpegBinary(EB_Book* book, char** data, QWidget* progressParent) {
+    return toMalloc(Multimedia::readJpegBinary(book, progressParent), data);
+}
+
+// Hooks.
+
+QUORL_HOOK(hook_begin_jpeg) {
+    (void)book, (void)appendix, (void)code;
+    QBookEntry* entry = entryOf(container);
+    if (argc < 4)
+        return EB_SUCCESS;
+    entry->graphicPosition = EB_Position{int(argv[2]), int(argv[3])};
+    entry->graphicKind = 1;
+    return EB_SUCCESS;
+}
+
+QUORL_HOOK(hook_begin_bmp) {
+    (void)book, (void)appendix, (void)code;
+    QBookEntry* entry = entryOf(container);
+    if (argc < 4)
+        return EB_SUCCESS;
+    entry->graphicPosition = EB_Position{int(argv[2]), int(argv[3])};
+    entry->graphicKind = 2;
+    return EB_SUCCESS;
+}
+
+QUORL_HOOK(hook_end_color) {
+    (void)appendix, (void)code, (void)argc, (void)argv;
+    QBookEntry* entry = entryOf(container);
+    // Only a colour picture that began is shown.
+    if (entry->graphicKind != 1 && entry->graphicKind != 2)
+        return EB_SUCCESS;
+    const EB_Error_Code error = processColor(entry, book, entry->graphicPosition, false);
+    entry->graphicKind = 0;
+    return error;
+}
+
+QUORL_HOOK(hook_end_in_color) {
+    (void)appendix, (void)code, (void)argc, (void)argv;
+    QBookEntry* entry = entryOf(container);
+    if (entry->graphicKind != 1 && entry->graphicKind != 2)
+        return EB_SUCCESS;
+    const EB_Error_Code error = processColor(entry, book, entry->graphicPosition, true);
+    entry->graphicKind = 0;
+    return error;
+}
+
+QUORL_HOOK(hook_begin_mono) {
+    (void)book, (void)appendix, (void)code;
+    QBookEntry* entry = entryOf(container);
+    entry->graphicKind = 3;
+    entry->monoHeight = argc > 2 ? int(argv[2]) : 0;
+    entry->monoWidth = argc > 3 ? int(argv[3]) : 0;
+    return EB_SUCCESS;
+}
+
+QUORL_HOOK(hook_end_mono) {
+    (void)appendix, (void)code;
+    QBookEntry* entry = entryOf(container);
+    if (entry->graphicKind != 3 || argc < 3)
+        return EB_SUCCESS;
+    entry->graphicKind = 0;
+    EB_Position position{int(argv[1]), int(argv[2])};
+    const EB_Error_Code selected =
+        eb_set_binary_mono_graphic(book, &position, entry->monoWidth, entry->monoHeight);
+    if (selected != EB_SUCCESS) {
+        logFailure("eb_set_binary_mono_graphic failed", entry, position, selected);
+        return EB_SUCCESS;
+    }
+    const QImage picture = QImage::fromData(Multimedia::readBinary(book));
+    const VexaConf& s = settings();
+    const int scale = Multimedia::pictureScale(s.imageScale, s.imageSizeLimitMode, s.maxImageWidth,
+                                               s.maxImageHeight, picture.size());
+    const int count = entry->imageCount++;
+    registerPicture(count, picture, scale, Multimedia::displayedSize(picture.size(), scale));
+
+    const QByteArray img = "<img src=\"image" + QByteArray::number(count) + "\">";
+    EB_Error_Code error = EB_SUCCESS;
+    if (scale <= 99 && !insideLink()) {
+        MMItem item;
+        item.type = 0;
+        item.kind = 3;
+        item.position = position;
+        item.width = entry->monoWidth;
+        item.height = entry->monoHeight;
+        entry->mmItems.append(item);
+        error = openLink(book, entry, linkTarget(-3, int(entry->mmItems.size()) - 1));
+        if (error == EB_SUCCESS)
+            error = write(book, "[Image]");
+        if (error == EB_SUCCESS)
+            error = closeLink(book, entry);
+    }
+    if (error == EB_SUCCESS)
+        error = write(book, img);
+    return error;
+}
+
+QUORL_HOOK(hook_begin_wave) {
+    (void)appendix, (void)code;
+    QBookEntry* entry = entryOf(container);
+    hookState().isInReference = true;
+    MMItem item;
+    item.type = 1;
+    if (argc >= 6) {
+        item.position = EB_Position{int(argv[2]), int(argv[3])};
+        item.end = EB_Position{int(argv[4]), int(argv[5])};
+    }
+    entry->mmItems.append(item);
+    // The entry's own text up to the end of the sound is the link text.
+    return openLink(book, entry, linkTarget(-1, int(entry->mmItems.size()) - 1));
+}
+
+QUORL_HOOK(hook_end_wave) {
+    (void)appendix, (void)code, (void)argc, (void)argv;
+    hookState().isInReference = false;
+    return closeLink(book, entryOf(container));
+}
+
+QUORL_HOOK(hook_begin_mpeg) {
+    (void)appendix, (void)code;
+    QBookEntry* entry = entryOf(container);
+    hookState().isInReference = true;
+    MMItem item;
+    item.type = 2;
+    for (int i = 0; i < 4 && i + 2 < argc; ++i)
+        item.movieName[size_t(i)] = argv[i + 2];
+    entry->mmItems.append(item);
+    EB_Error_Code error = openLink(book, entry, linkTarget(-2, int(entry->mmItems.size()) - 1));
+    if (error == EB_SUCCESS)
+        error = write(book, "[Movie]");
+    return error;
+}
+
+QUORL_HOOK(hook_end_mpeg) {
+    (void)appendix, (void)code, (void)argc, (void)argv;
+    hookState().isInReference = false;
+    return closeLink(book, entryOf(container));
+}
+
+QUORL_HOOK(text_hook_graphic_reference) {
+    (void)appendix, (void)code;
+    QBookEntry* entry = entryOf(container);
+    MMItem item;
+    item.type = 3;
+    if (argc >= 3)
+        item.position = EB_Position{int(argv[1]), int(argv[2])};
+    entry->mmItems.append(item);
+    EB_Error_Code error = openLink(book, entry, linkTarget(-4, int(entry->mmItems.size()) - 1));
+    if (error == EB_SUCCESS)
+        error = write(book, "[Image]");
+    if (error == EB_SUCCESS)
+        error = closeLink(book, entry);
+    return error;
+}
+
+// Following the links.
+
+bool QBookEntry::showImage(int index, QWidget* parent) {
+    if (index < 0 || index >= mmItems.size())
+        return false;
+    const MMItem item = mmItems[index];
+    QImage picture;
+    QString text;
+    EB_Position position = item.position;
+    if (item.type == 0 && (item.kind == 1 || item.kind == 2)) {
+        const EB_Error_Code selected = eb_set_binary_color_graphic(&book, &position);
+        if (selected != EB_SUCCESS) {
+            logFailure("eb_set_binary_color_graphic failed", this, position, selected);
+            return false;
+        }
+        picture = readColorPicture(&book, item.kind, parent);
+    } else if (item.type == 0 && item.kind == 3) {
+        const EB_Error_Code selected =
+            eb_set_binary_mono_graphic(&book, &position, item.width, item.height);
+        if (selected != EB_SUCCESS) {
+            logFailure("eb_set_binary_mono_graphic failed", this, position, selected);
+            return false;
+        }
+        picture = QImage::fromData(Multimedia::readBinary(&book, parent));
+    }
+    if (picture.isNull())
+        text = tr("Image Decode Error");
+
+    QPointer<VexaImage> viewer = new VexaImage(parentFor(parent), nullptr, true);
+    viewer->setImage(picture, text);
+    viewer->showMaximized();
+    viewer->exec();
+    delete viewer; // null when its parent went while it ran
+    return true;
+}
+
+bool QBookEntry::showImageGroup(EB_Position& position, QWidget* parent) {
+    EB_Position at = position;
+    if (eb_seek_text(&book, &at) != EB_SUCCESS)
+        return false;
+    char raw[EB_SIZE_PAGE];
+    ssize_t length = 0;
+    if (eb_read_rawtext(&book, sizeof raw, raw, &length) != EB_SUCCESS)
+        return false;
+    const ImagePage::Group group = ImagePage::parse(reinterpret_cast<const unsigned char*>(raw),
+                                                    size_t(qBound<ssize_t>(0, length, sizeof raw)));
+    switch (group.kind) {
+    case ImagePage::Group::None:
+        return false;
+    case ImagePage::Group::Invalid:
+        qDebug("%s: the image group at page %d, offset %d leads to no valid position",
+               qPrintable(title), position.page, position.offset);
+        return false;
+    case ImagePage::Group::Indirection:
+        position = EB_Position{group.target.page, group.target.offset};
+        return true;
+    case ImagePage::Group::Page:
+        break;
+    }
+    if (group.rejectedElements > 0)
+        qDebug("%s: the image page at page %d, offset %d has %d damaged elements",
+               qPrintable(title), position.page, position.offset, group.rejectedElements);
+
+    QImage picture;
+    if (group.hasPicture) {
+        EB_Position where{group.picture.page, group.picture.offset};
+        const EB_Error_Code selected = eb_set_binary_color_graphic(&book, &where);
+        if (selected == EB_SUCCESS)
+            picture = QImage::fromData(Multimedia::readBinary(&book, parent));
+        else
+            logFailure("eb_set_binary_color_graphic failed", this, where, selected);
+    }
+    QPointer<VexaImage> viewer = new VexaImage(parentFor(parent), nullptr, true);
+    viewer->setImage(picture, QString());
+    for (const ImagePage::Area& area : group.areas)
+        viewer->addArea(area.left, area.top, area.right, area.bottom, area.target.page,
+                        area.target.offset);
+    viewer->showMaximized();
+    const int result = viewer->exec();
+    if (!viewer)
+        return false;
+    // OK with nothing chosen leaves page at -1.
+    const bool chosen = result == QDialog::Accepted && viewer->page != -1;
+    if (chosen)
+        position = EB_Position{viewer->page, viewer->offset};
+    delete viewer;
+    return chosen;
+}
+
+bool QBookEntry::showImageGroup(int index, EB_Position& position, QWidget* parent) {
+    if (index < 0 || index >= mmItems.size() || mmItems[index].type != 3)
+        return false;
+    EB_Position target = mmItems[index].position;
+    if (!showImageGroup(target, parent))
+        return false;
+    position = target;
+    return true;
+}
+
+bool QBookEntry::playSound(int index, QWidget* parent) {
+    if (index < 0 || index >= mmItems.size() || mmItems[index].type != 1)
+        return false;
+    EB_Position start = mmItems[index].position;
+    EB_Position end = mmItems[index].end;
+    const EB_Error_Code selected = eb_set_binary_wave(&book, &start, &end);
+    if (selected != EB_SUCCESS) {
+        logFailure("eb_set_binary_wave failed", this, start, selected);
+        return false;
+    }
+    const QByteArray sound = Multimedia::readBinary(&book, parent);
+    if (sound.isEmpty())
+        return false;
+    PlaySound(sound.constData(), int(sound.size()));
+    return true;
+}
+
+bool QBookEntry::playMovie(int index, QWidget* parent) {
+    if (index < 0 || index >= mmItems.size() || mmItems[index].type != 2)
+        return false;
+    const MMItem item = mmItems[index];
+    const EB_Error_Code selected = eb_set_binary_mpeg(&book, item.movieName.data());
+    if (selected != EB_SUCCESS) {
+        qDebug("eb_set_binary_mpeg failed: %s, movie item %d: %s", qPrintable(title), index,
+               eb_error_message(selected));
+        return false;
+    }
+    // The command first: a setting we refuse leaves the old file alone.
+    const QByteArray path = RootPath::resolveBytes("/home/tmp/quorl.mpg");
+    QString error;
+    const QByteArray command =
+        Multimedia::movieCommand(settings().movieCommand.toLocal8Bit(), path, &error);
+    if (command.isEmpty()) {
+        qDebug("playMovie: %s; \"%s\" not run", qPrintable(error),
+               qPrintable(settings().movieCommand));
+        return false;
+    }
+    const QByteArray movie = Multimedia::readBinary(&book, parent, kMovieLimit);
+    if (!Multimedia::replaceFile(path, movie, &error)) {
+        qDebug("playMovie: %s", qPrintable(error));
+        return false;
+    }
+    // Through the shell as the setting expects, but without waiting: a
+    // player that runs until the movie ends must not freeze the window.
+    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
+                                 {QStringLiteral("-c"), QString::fromLocal8Bit(command)})) {
+        qDebug("playMovie: cannot start /bin/sh for \"%s\"", command.constData());
+        return false;
+    }
+    return true;
+}
