@@ -64,6 +64,13 @@ private:
     std::vector<char*> m_readings;
 };
 
+// Headings are often plain ASCII (or HTML made from it), which reads the same
+// in every book codec and needs no converter.
+QString decodeHeading(const QByteArray& bytes, const TextCodec* codec) {
+    const bool ascii = std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
+    return ascii ? QString::fromLatin1(bytes) : codec->toUnicode(bytes);
+}
+
 bool sameText(const EB_Hit& a, const EB_Hit& b) {
     return a.text.page == b.text.page && a.text.offset == b.text.offset;
 }
@@ -182,6 +189,7 @@ QString QBookEntry::getHeading(int index) {
         return QString();
 
     QByteArray heading;
+    heading.reserve(4 * kHeadingChunk);
     char chunk[kHeadingChunk + 1];
     for (;;) {
         ssize_t length = 0;
@@ -202,7 +210,7 @@ QString QBookEntry::getHeading(int index) {
         return QString();
     }
 
-    const QString text = codec->toUnicode(heading);
+    const QString text = decodeHeading(heading, codec);
     return characterCode == EB_CHARCODE_JISX0208_GB2312 ? decodeGb2312Marks(text) : text;
 }
 
