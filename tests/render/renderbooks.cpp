@@ -1,0 +1,87 @@
+#include "tests/render/renderbooks.h"
+
+#include "platform/textcodec.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace RenderBooks {
+
+QByteArray esc(int code, const QByteArray& args) {
+    QByteArray out;
+    out += char(0x1F);
+    out += char(code);
+    return out + args;
+}
+
+QByteArray jis(const char* utf8) {
+    if (!g_codec_euc)
+        initCodecs();
+    QByteArray bytes = g_codec_euc->fromUnicode(QString::fromUtf8(utf8));
+    for (char& c : bytes)
+        c = char(c & 0x7F);
+    return bytes;
+}
+
+QByteArray bcd(int value, int bytes) {
+    QByteArray out(bytes, '\0');
+    for (int i = bytes - 1; i >= 0; --i) {
+        out[i] = char((value % 10) | ((value / 10 % 10) << 4));
+        value /= 100;
+    }
+    return out;
+}
+
+QByteArray reference(const char* utf8, int page, int offset) {
+    return esc(0x42) + jis(utf8) + esc(0x62, bcd(page, 4) + bcd(offset, 2));
+}
+
+QByteArray entryStart(const char* heading) {
+    return esc(0x09, QByteArray("\x00\x01", 2)) + esc(0x41, QByteArray("\x01\x00", 2)) +
+           jis(heading) + esc(0x61) + esc(0x0A);
+}
+
+bool Honmon::copyBook(const QString& book, const QString& target) {
+    if (!TestSupport::copyTree(book, target))
+        return false;
+    m_book = target;
+    m_path = target + QStringLiteral("/sample/data/honmon");
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    m_data = file.readAll();
+    return !m_data.isEmpty();
+}
+
+int Honmon::append(const QByteArray& bytes) {
+    const int first = appendUnpadded(bytes);
+    const qsizetype rest = m_data.size() % kPage;
+    if (rest != 0)
+        m_data.append(kPage - rest, '\0');
+    return first;
+}
+
+int Honmon::appendUnpadded(const QByteArray& bytes) {
+    const qsizetype rest = m_data.size() % kPage;
+    if (rest != 0)
+        m_data.append(kPage - rest, '\0');
+    const int first = pages() + 1;
+    m_data += bytes;
+    return first;
+}
+
+bool Honmon::save() const {
+    QFile file(m_path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(m_data) == m_data.size();
+}
+
+bool Honmon::setCharacterCode(int code) const {
+    QFile file(m_book + QStringLiteral("/language"));
+    QByteArray bytes(16, '\0');
+    bytes[1] = char(code);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == 16;
+}
+
+} // namespace RenderBooks
