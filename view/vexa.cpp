@@ -1,15 +1,23 @@
 #include "view/vexa.h"
 
+#include "book/kanaconv.h"
 #include "book/qbookentry.h"
 #include "forms/enterbutton.h"
 #include "forms/idmenu.h"
+#include "platform/imageregistry.h"
+#include "view/booklistrows.h"
+#include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFile>
+#include <QFontInfo>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <algorithm>
 #include <unistd.h>
 
@@ -20,12 +28,36 @@ QColor opaque(QColor c) {
     c.setAlpha(0xff);
     return c;
 }
+
+// The word with its last character removed; a character outside the BMP
+// goes as a whole.
+QString withoutLastCharacter(const QString& word) {
+    qsizetype n = word.size() - 1;
+    if (n > 0 && word.at(n).isLowSurrogate() && word.at(n - 1).isHighSurrogate())
+        --n;
+    return word.left(n);
+}
+
+// Characters as the user sees them: a surrogate pair counts once.
+qsizetype characterCount(const QString& word) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (!(word.at(i).isLowSurrogate() && i > 0 && word.at(i - 1).isHighSurrogate()))
+            ++count;
+    }
+    return count;
+}
+
+QString priorityText(int priority) {
+    return priority > 0 ? QString::asprintf("%03d", priority) : QStringLiteral("ZZZ");
+}
 } // namespace
 
 Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(parent, name, f) {
     focusTarget = 0;
     QBookEntry::back_color = opaque(palette().color(QPalette::Highlight));
     QBookEntry::fore_color = opaque(palette().color(QPalette::HighlightedText));
+    loadKakasi();
 
     if (parent) {
         clearButton = parent->findChild<EnterButton*>(QStringLiteral("ClearButton"));
@@ -52,6 +84,24 @@ Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(pare
     multiPopup = new IdMenu(this);
     connect(menuPopup, &IdMenu::activated, this, &Vexa::menuSelected);
     connect(multiPopup, &IdMenu::activated, this, &Vexa::multiSelected);
+
+    connect(ContentBrowser, &QBookBrowser::goTo, this, &Vexa::goTo);
+    connect(ContentBrowser, &QBookBrowser::playSound, this, &Vexa::playSound);
+    connect(ContentBrowser, &QBookBrowser::playMovie, this, &Vexa::playMovie);
+    connect(ContentBrowser, &QBookBrowser::showImage, this, &Vexa::showImage);
+    connect(ContentBrowser, &QBookBrowser::showImageGroup, this, &Vexa::showImageGroup);
+
+    // Entry text and hit rows find external characters and pictures in the
+    // process-wide registry that the book hooks fill.
+    ImageRegistry::installAsDefaultResourceProvider();
+    QListBoxRichText::install(EntryList);
+
+    if (searchLine && searchLine->lineEdit())
+        searchLine->lineEdit()->installEventFilter(this);
+    ContentBrowser->installEventFilter(this);
+    EntryList->installEventFilter(this);
+    if (jumpEdit)
+        jumpEdit->installEventFilter(this);
 
     contentMode(1);
     ContentBrowser->setFocusPolicy(Qt::NoFocus);
@@ -158,9 +208,12 @@ void Vexa::contentMode(content_mode request, bool again) {
 
 void Vexa::changeFont(const QFont& font) {
     if (config) {
-        config->fontSize = font.pixelSize();
+        // A font given in points has no pixel size of its own.
+        config->fontSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
         config->fontFamily = font.family();
     }
+    if (bookListView)
+        bookListView->setFont(font);
     EntryList->setFont(font);
     ContentBrowser->setFont(font);
     QBookEntry::font = font;
@@ -187,28 +240,131 @@ void Vexa::lookup(const QString& word) {
 }
 
 void Vexa::search() {
-    const QString word = searchLine ? searchLine->currentText() : QString();
-    EntryList->clear();
-    contentMode(1, false);
-    if (word.isEmpty()) {
-        setContentText(QString());
-        return;
+    int mode = config->currentMatch;
+    QString word = searchLine ? searchLine->currentText() : QString();
+    // Images of earlier entries and rows are no longer needed.
+    ImageRegistry::clear();
+    const bool quick = config->quickLookup;
+
+    // One pass per word and mode; stemming retries with an ever shorter
+    // word, so the passes end after at most length + 1 of them.
+    for (;;) {
+        int total = 0;
+        int searched = 0;
+        EntryList->clear();
+        contentMode(1, false);
+
+        if (word.isEmpty()) {
+            if (QBookEntry::getGroupNumber() == 10)
+                showSelectedMenu();
+            else
+                setContentText(QString());
+            return;
+        }
+
+        for (QBookEntry* book : std::as_const(books)) {
+            if (book->groupPriority() <= 0)
+                continue;
+            if (quick &&
+                (searched >= config->clipSearchMaxDicts || total >= config->clipSearchMaxHits))
+                break;
+            ++searched;
+            const int n = book->search(word, mode);
+            total += addHitRows(book, n, quick ? config->clipSearchMaxHitsEach : -1);
+        }
+
+        if (searched == 0) {
+            contentMode(2);
+            setContentText(tr("No dictionary"));
+            return;
+        }
+        if (total > 0)
+            break;
+        if (config->stemming && mode == QBookEntry::ExactMatch) {
+            mode = QBookEntry::ForwardMatch;
+            continue;
+        }
+        if (!config->stemming || characterCount(word) < 2) {
+            contentMode(2);
+            setContentText(tr("No matches"));
+            return;
+        }
+        word = withoutLastCharacter(word);
+        // The line shows what Return would search next: the shorter word forward.
+        setSearchText(word + QLatin1Char('*'));
     }
-    const int group = QBookEntry::getGroupNumber();
-    const bool any = std::any_of(books.cbegin(), books.cend(), [group](const QBookEntry* b) {
-        return group >= 0 && group < 12 && b->priority[group] > 0;
-    });
-    if (!any) {
+
+    EntryList->setCurrentRow(0);
+    EntryList->item(0)->setSelected(true);
+    focusTarget = 1;
+    applyFocusRule();
+    if (config->autoContentDisplay || config->quickLookup)
+        itemPressed(EntryList->item(0));
+}
+
+int Vexa::addHitRows(QBookEntry* book, int n, int limit) {
+    int rows = 0;
+    for (int i = 0; i < n; ++i) {
+        if (limit >= 0 && rows >= limit)
+            break;
+        const QString heading = book->getHeading(i);
+        if (heading.isNull())
+            continue;
+        new HitListItem(HitListItem::rowText(book, heading, config->altBookDisplay), book, i,
+                        EntryList);
+        ++rows;
+    }
+    return rows;
+}
+
+void Vexa::showSelectedMenu() {
+    for (QBookEntry* book : std::as_const(books)) {
+        EB_Position pos{-1, 0};
+        if (book->priority[10] <= 0 || !book->isOpened() || !book->menuPosition(&pos))
+            continue;
+        currentBook = book;
+        setContentText(QString());
         contentMode(2);
-        setContentText(tr("No dictionary"));
+        showPosition(pos);
+        return;
     }
 }
 
+void Vexa::setSearchText(const QString& text) {
+    if (!searchLine)
+        return;
+    settingSearchText = true;
+    searchLine->setEditText(text);
+    settingSearchText = false;
+}
+
 void Vexa::searchIncremental(const QString& text) {
+    // The full search changes the line itself while it retries.
+    if (settingSearchText)
+        return;
+    ImageRegistry::clear();
     contentMode(1);
     EntryList->clear();
-    if (config->incrementalSearch && text.isEmpty())
-        setContentText(QString());
+
+    if (config->incrementalSearch) {
+        if (text.isEmpty()) {
+            if (QBookEntry::getGroupNumber() == 10)
+                showSelectedMenu();
+            else
+                setContentText(QString());
+        } else {
+            DiskStat::update(config->enableSD, config->enableCF);
+            int total = 0;
+            for (QBookEntry* book : std::as_const(books)) {
+                if (book->priority[0] <= 0 || !book->isReady())
+                    continue;
+                if (total >= config->incMaxHitsTotal)
+                    break;
+                const int n = book->search(text, QBookEntry::ForwardMatch);
+                total += addHitRows(book, n, std::max(0, config->incMaxHitsEach));
+            }
+        }
+    }
     focusTarget = 0;
     applyFocusRule();
 }
@@ -382,16 +538,48 @@ void Vexa::goTo(EB_Position pos) {
     addHistory(&pos, nullptr);
 }
 
-void Vexa::itemSelected(QListWidgetItem* row) {
-    if (!row)
+void Vexa::openRow(QListWidgetItem* row) {
+    auto* hit = row && row->type() == HitListItem::Type ? static_cast<HitListItem*>(row) : nullptr;
+    if (!hit)
         return;
     setContentText(tr("Wait !"));
+    // The row outlived its dictionary (removed from the list meanwhile).
+    if (!hit->book)
+        return;
+    currentBook = hit->book;
+    goTo(currentBook->getHitPosition(hit->hitIndex));
+}
+
+void Vexa::playSound(int index) {
+    if (currentBook)
+        currentBook->playSound(index, this);
+}
+
+void Vexa::playMovie(int index) {
+    if (currentBook)
+        currentBook->playMovie(index, this);
+}
+
+void Vexa::showImage(int index) {
+    if (currentBook)
+        currentBook->showImage(index, this);
+}
+
+void Vexa::showImageGroup(int index) {
+    EB_Position pos{-1, 0};
+    if (currentBook && currentBook->showImageGroup(index, pos, this) && contentVisible) {
+        showPosition(pos);
+        addHistory(&pos, nullptr);
+    }
+}
+
+void Vexa::itemSelected(QListWidgetItem* row) {
+    openRow(row);
 }
 
 void Vexa::itemPressed(QListWidgetItem* row) {
     contentMode(7);
-    if (row)
-        setContentText(tr("Wait !"));
+    openRow(row);
     if (searchLine && searchLine->lineEdit())
         searchLine->lineEdit()->selectAll();
     focusTarget = viewMode == 3 ? 1 : 2;
@@ -434,7 +622,50 @@ void Vexa::clearLine() {
 
 // The parts below belong to features that hook in here: entry rendering,
 // dialogs, menu and multi search, keyboard navigation.
-void Vexa::showPosition(int, int) {}
+void Vexa::showPosition(int page, int offset) {
+    if (!currentBook)
+        return;
+    const QString html =
+        currentBook->getText(EB_Position{page, offset}, ContentBrowser, ContentBrowser);
+    if (html.isNull())
+        setContentText(tr("Read Error"));
+    else
+        ContentBrowser->setHtml(html);
+}
+
+void Vexa::showBookList(bool sort) {
+    if (sort)
+        sortBooks(books);
+    if (!bookListView)
+        return;
+    bookListView->clear();
+    if (bookListView->columnCount() < kBookListColumns)
+        bookListView->setColumnCount(kBookListColumns);
+    for (int i = 0; i < books.size(); ++i) {
+        const QBookEntry* book = books.at(i);
+        auto* row = new QTreeWidgetItem(bookListView);
+        row->setText(0, book->getTitle());
+        row->setText(1, QString::fromLatin1(DiskStat::label(QFile::encodeName(book->path))));
+        for (int g = 0; g < 12; ++g)
+            row->setText(kBookListFirstGroupColumn + g, priorityText(book->priority[g]));
+        row->setData(0, BookPathRole, book->path);
+        row->setData(0, BookIndexRole, i);
+        row->setData(0, BookSubbookRole, book->subbook);
+        // "#rrggbb"; anything unreadable is black.
+        bool ok = false;
+        const uint rgb = book->altTitleColor.mid(1).toUInt(&ok, 16);
+        const QColor color = ok ? QColor::fromRgb(QRgb(rgb & 0xffffff)) : QColor(Qt::black);
+        for (int c = 0; c < kBookListColumns; ++c)
+            row->setForeground(c, color);
+    }
+    // The rows already follow the sorted list; the view's own sort is not
+    // stable and would shuffle dictionaries of equal priority.
+    if (sort) {
+        bookListView->header()->setSortIndicatorShown(true);
+        bookListView->header()->setSortIndicator(
+            kBookListFirstGroupColumn + QBookEntry::getGroupNumber(), Qt::AscendingOrder);
+    }
+}
 void Vexa::selectFont() {}
 void Vexa::setExtension(QBookEntry*) {}
 void Vexa::setPreferences() {}

@@ -20,6 +20,7 @@ class QHistoryLineEdit;
 class QLineEdit;
 class QListWidgetItem;
 class QProgressBar;
+class QTreeWidget;
 
 // Requested layout of the view: 1 list only, 2 content only, 3 both;
 // 4 to 8 are relative requests resolved against the current mode.
@@ -43,6 +44,10 @@ public:
     void setImageScale(int percent);
     void addBook(QBookEntry* book);
     void editBookList();
+    // Fills bookListView: one row per dictionary with its title, place and
+    // twelve group priorities; sort orders both the list and the rows by the
+    // current group.
+    void showBookList(bool sort);
     void showPosition(int page, int offset);
     void showPosition(const EB_Position& pos) { showPosition(pos.page, pos.offset); }
     void addHistory(EB_Position* pos, QBookEntry* book);
@@ -56,6 +61,8 @@ public:
     EnterButton* clearButton = nullptr;
     QHistoryLineEdit* searchLine = nullptr;
     QLineEdit* jumpEdit = nullptr;
+    // The dictionary list dialog's list; rows carry BookListRole data.
+    QTreeWidget* bookListView = nullptr;
     // books: inherited from VexaConfTarget; the view owns the dictionaries.
     QMap<int, QBookEntry*> singleBookMenu;
     QList<QBookEntry*> menuBooks;
@@ -120,12 +127,28 @@ private slots:
     void goTo(EB_Position pos);
     void itemSelected(QListWidgetItem* row);
     void itemPressed(QListWidgetItem* row);
+    // Links of the entry on display, handed to its dictionary.
+    void playSound(int index);
+    void playMovie(int index);
+    void showImage(int index);
+    void showImageGroup(int index);
     void menuSelected(int id);
     void multiSelected(int id);
     void execSearch();
     void execSearch2();
 
 private:
+    // Adds the rows of hits 0 .. n-1 of book, at most limit of them; returns
+    // how many were added.
+    int addHitRows(QBookEntry* book, int n, int limit);
+    // The menu of the first group-10 dictionary that has one.
+    void showSelectedMenu();
+    // Changes the search line without the incremental search reacting.
+    void setSearchText(const QString& text);
+    // What opening a hit row shows: "Wait !", then the entry.
+    void openRow(QListWidgetItem* row);
+    bool settingSearchText = false;
+
     void applyFocusRule();
     void showBlankText();
     void setContentText(const QString& text);
