@@ -148,7 +148,9 @@ void Vexa::applyFocusRule() {
     const QToolBar* menuToolBar =
         parentWidget() ? parentWidget()->findChild<QToolBar*>(QStringLiteral("MenuToolBar"))
                        : nullptr;
-    if (config && config->quickLookup && menuToolBar && !menuToolBar->isVisible()) {
+    // Hidden on purpose (drawToolBar), not merely because the window is not
+    // on screen yet.
+    if (config && config->quickLookup && menuToolBar && menuToolBar->isHidden()) {
         if (viewMode == 1)
             EntryList->setFocus();
         else

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTextBrowser>
+#include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -87,6 +88,8 @@ private slots:
     void incrementalLimits();
     void contentModes_data();
     void contentModes();
+    void focusRule_data();
+    void focusRule();
     void rowDelegateSwapsGaijiWhenSelected();
     void openBooksResult_data();
     void openBooksResult();
@@ -453,6 +456,41 @@ void TestSearchView::contentModes() {
     QCOMPARE(view()->EntryList->isHidden(), mode == 2);
     QCOMPARE(view()->ContentBrowser->isHidden(), mode == 1);
     QCOMPARE(view()->contentVisible, mode != 1);
+}
+
+void TestSearchView::focusRule_data() {
+    QTest::addColumn<bool>("quick");
+    QTest::addColumn<bool>("menuHidden");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("normally the search line") << false << false << 1 << "LineEdit";
+    QTest::newRow("quick lookup with menus shown") << true << false << 2 << "LineEdit";
+    QTest::newRow("menus hidden without quick lookup") << false << true << 1 << "LineEdit";
+    QTest::newRow("quick lookup, list only") << true << true << 1 << "EntryList";
+    QTest::newRow("quick lookup, content only") << true << true << 2 << "ContentBrowser";
+    QTest::newRow("quick lookup, both") << true << true << 3 << "ContentBrowser";
+}
+
+void TestSearchView::focusRule() {
+    QFETCH(bool, quick);
+    QFETCH(bool, menuHidden);
+    QFETCH(int, mode);
+    QFETCH(QString, focus);
+    open({});
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    m_window->menuToolBar->setHidden(menuHidden);
+    config->quickLookup = quick;
+    QVERIFY(QMetaObject::invokeMethod(view(), "contentMode", Q_ARG(content_mode, mode),
+                                      Q_ARG(bool, false)));
+    config->quickLookup = false;
+    QWidget* target = m_window->focusWidget();
+    QVERIFY(target);
+    // The combo box hands its focus on to its line editor.
+    if (target->parentWidget() == m_window->searchLine)
+        target = m_window->searchLine;
+    QCOMPARE(target->objectName(), focus);
 }
 
 void TestSearchView::rowDelegateSwapsGaijiWhenSelected() {
