@@ -1,3 +1,4 @@
+#include "app/lookup.h"
 #include "app/startup.h"
 #include "app/vexawindow.h"
 #include "platform/qpeapplication.h"
@@ -27,5 +28,8 @@ int runWindow(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The look-up runs before any GUI object exists, so it needs no display.
+    if (isLookupCommand(argc, argv))
+        return runLookup(argc, argv);
     return runWindow(argc, argv);
 }

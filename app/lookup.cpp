@@ -1,0 +1,455 @@
+// The headless look-up: settings read as the window reads them, the group
+// searched as the search view searches it, every hit printed.
+#include "app/lookup.h"
+
+#include "app/startup.h"
+#include "book/qbookentry.h"
+#include "config/vexaconf.h"
+#include "platform/imageregistry.h"
+#include "view/groupsearch.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTranslator>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const char kUsage[] = "usage: quorl --lookup [--group N] [--match forward|backward|exact|keyword|"
+                      "cross] [--format text|html] [--first | --headings] [--] WORD... | -\n";
+
+const char* const kModeNames[] = {"forward", "backward", "exact", "keyword", "cross"};
+
+// Takes the settings' dictionaries and font; never shows anything.
+class LookupTarget : public VexaConfTarget {
+public:
+    LookupTarget() = default;
+    ~LookupTarget() override { qDeleteAll(books); }
+    LookupTarget(const LookupTarget&) = delete;
+    LookupTarget& operator=(const LookupTarget&) = delete;
+
+    // External characters are sized from the display font, as in the window.
+    void changeFont(const QFont& font) override { QBookEntry::font = font; }
+};
+
+// A value of an option given as "--name value" or "--name=value".
+bool takeValue(const QStringList& args, qsizetype& i, const QString& name, QString* value,
+               bool* matched) {
+    const QString& arg = args.at(i);
+    *matched = false;
+    if (arg == name) {
+        *matched = true;
+        if (i + 1 >= args.size())
+            return false;
+        *value = args.at(++i);
+        return true;
+    }
+    if (arg.startsWith(name + QLatin1Char('='))) {
+        *matched = true;
+        *value = arg.mid(name.size() + 1);
+        return true;
+    }
+    return true;
+}
+
+QString headingText(const QString& heading) {
+    QString text = htmlToText(heading);
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text.trimmed();
+}
+
+// Lines of entry text that would read as one of our header lines move one
+// column to the right, so that the headers stay unambiguous.
+QString guardHeaderLines(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        if (line.startsWith(QLatin1String("== ")) || line.startsWith(QLatin1String(">> ")))
+            line.prepend(QLatin1Char(' '));
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QChar entityChar(const QString& name, bool* ok) {
+    *ok = true;
+    if (name == QLatin1String("nbsp"))
+        return QLatin1Char(' ');
+    if (name == QLatin1String("lt"))
+        return QLatin1Char('<');
+    if (name == QLatin1String("gt"))
+        return QLatin1Char('>');
+    if (name == QLatin1String("amp"))
+        return QLatin1Char('&');
+    if (name == QLatin1String("quot"))
+        return QLatin1Char('"');
+    if (name == QLatin1String("apos"))
+        return QLatin1Char('\'');
+    *ok = false;
+    return QChar();
+}
+
+// "&...;" at html[at]; appends what it stands for and returns the index after
+// it, or -1 when it is no entity we know (the '&' is then plain text).
+qsizetype decodeEntity(const QString& html, qsizetype at, QString& out) {
+    const qsizetype end = html.indexOf(QLatin1Char(';'), at + 1);
+    if (end < 0 || end - at > 12)
+        return -1;
+    const QString name = html.mid(at + 1, end - at - 1);
+    bool ok = false;
+    if (name.startsWith(QLatin1Char('#'))) {
+        const bool hex =
+            name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
+        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+            return -1;
+        const char32_t c = code;
+        out += QString::fromUcs4(&c, 1);
+        return end + 1;
+    }
+    const QChar c = entityChar(name, &ok);
+    if (!ok)
+        return -1;
+    out += c;
+    return end + 1;
+}
+
+// The value of attribute name in a tag's text ("img src=... alt=...").
+QString attribute(const QString& tag, const char* name) {
+    const QString key = QLatin1String(name) + QLatin1Char('=');
+    qsizetype at = 0;
+    for (;;) {
+        at = tag.indexOf(key, at, Qt::CaseInsensitive);
+        if (at < 0)
+            return QString();
+        if (at > 0 && tag.at(at - 1).isSpace())
+            break;
+        at += key.size();
+    }
+    at += key.size();
+    if (at < tag.size() && (tag.at(at) == QLatin1Char('"') || tag.at(at) == QLatin1Char('\''))) {
+        const QChar quote = tag.at(at);
+        const qsizetype end = tag.indexOf(quote, at + 1);
+        return end < 0 ? QString() : tag.mid(at + 1, end - at - 1);
+    }
+    qsizetype end = at;
+    while (end < tag.size() && !tag.at(end).isSpace())
+        ++end;
+    return tag.mid(at, end - at);
+}
+
+// What a tag stands for in plain text.
+QString tagText(const QString& tag) {
+    qsizetype nameEnd = 0;
+    while (nameEnd < tag.size() && !tag.at(nameEnd).isSpace() &&
+           tag.at(nameEnd) != QLatin1Char('/'))
+        ++nameEnd;
+    const QString name = tag.left(nameEnd).toLower();
+    if (name == QLatin1String("p") || name == QLatin1String("br"))
+        return QStringLiteral("\n");
+    if (name == QLatin1String("img")) {
+        const QString alt = attribute(tag, "alt");
+        if (alt.isEmpty())
+            return QString();
+        QString decoded;
+        decoded.reserve(alt.size());
+        for (qsizetype i = 0; i < alt.size();) {
+            const qsizetype next =
+                alt.at(i) == QLatin1Char('&') ? decodeEntity(alt, i, decoded) : -1;
+            if (next < 0)
+                decoded += alt.at(i++);
+            else
+                i = next;
+        }
+        return QLatin1Char('[') + decoded + QLatin1Char(']');
+    }
+    return QString();
+}
+
+void append(QByteArray& out, const QString& text) {
+    out += text.toUtf8();
+}
+
+// One run of the command: settings, dictionaries and the words' output.
+class Lookup {
+public:
+    explicit Lookup(const LookupOptions& options) : m_options(options) {}
+    ~Lookup() {
+        // The books go before the settings they read their limits from.
+        m_target.reset();
+        delete config;
+        config = nullptr;
+    }
+    Lookup(const Lookup&) = delete;
+    Lookup& operator=(const Lookup&) = delete;
+
+    void start() {
+        config = new VexaConf("quorl");
+        config->readConfig(m_target.get());
+        if (m_options.group >= 0) {
+            QBookEntry::setGroupNumber(m_options.group);
+            sortBooks(m_target->books);
+        }
+        if (m_options.match >= 0)
+            config->currentMatch = m_options.match;
+        // Which places are there decides which books may be bound; each is
+        // bound when it is first searched.
+        DiskStat::update(config->enableSD, config->enableCF);
+    }
+
+    // Looks word up and writes its block to standard output.
+    void lookUp(const QString& word) {
+        ImageRegistry::clear();
+        GroupSearch::Request request;
+        request.group = QBookEntry::getGroupNumber();
+        request.word = word;
+        request.mode = config->currentMatch;
+        request.stemming = config->stemming;
+        request.loadKanaOnDemand = true;
+        const GroupSearch::Result result = GroupSearch::run(m_target->books, request);
+
+        QByteArray out;
+        append(out, QStringLiteral(">> ") + word);
+        if (result.word != word)
+            append(out, QStringLiteral(" -> ") + result.word);
+        out += '\n';
+        if (result.searched == 0 && !m_reportedNoDictionary) {
+            std::fprintf(stderr, "quorl: no dictionary in group %d\n", request.group);
+            m_reportedNoDictionary = true;
+        }
+        for (qsizetype i = 0; i < result.rows.size(); ++i) {
+            const GroupSearch::Row& row = result.rows.at(i);
+            append(out, QStringLiteral("== ") + row.book->getAltTitle() + QLatin1Char('\t') +
+                            headingText(row.heading));
+            out += '\n';
+            const bool withEntry = m_options.entries == LookupOptions::Entries::All ||
+                                   (m_options.entries == LookupOptions::Entries::First && i == 0);
+            if (withEntry)
+                appendEntry(out, row);
+        }
+        m_found = m_found || !result.rows.isEmpty();
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+        std::fflush(stdout);
+    }
+
+    bool found() const { return m_found; }
+
+private:
+    void appendEntry(QByteArray& out, const GroupSearch::Row& row) {
+        const QString page = row.book->getText(row.book->getHitPosition(row.hitIndex), nullptr);
+        if (m_options.format == LookupOptions::Format::Html) {
+            append(out, page);
+            if (!page.isEmpty() && !page.endsWith(QLatin1Char('\n')))
+                out += '\n';
+        } else {
+            const QString text = guardHeaderLines(htmlToText(page));
+            append(out, text);
+            if (!text.isEmpty())
+                out += '\n';
+        }
+        out += '\n';
+    }
+
+    const LookupOptions& m_options;
+    std::unique_ptr<LookupTarget> m_target = std::make_unique<LookupTarget>();
+    bool m_found = false;
+    bool m_reportedNoDictionary = false;
+};
+
+// Each line of standard input as one word; blank lines are skipped.
+void lookUpStandardInput(Lookup& lookup) {
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return;
+    while (!in.atEnd()) {
+        const QString word = QString::fromUtf8(in.readLine()).trimmed();
+        if (!word.isEmpty())
+            lookup.lookUp(word);
+    }
+}
+
+} // namespace
+
+bool isLookupCommand(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            return false;
+        if (std::strcmp(argv[i], "--lookup") == 0)
+            return true;
+    }
+    return false;
+}
+
+int matchModeFromName(const QString& name) {
+    for (int i = 0; i < 5; ++i) {
+        if (name == QLatin1String(kModeNames[i]) || name == QString::number(i))
+            return i;
+    }
+    return -1;
+}
+
+bool parseLookupArguments(const QStringList& args, LookupOptions* options, QString* error) {
+    *options = LookupOptions();
+    bool lookup = false;
+    bool optionsEnded = false;
+    bool first = false;
+    bool headings = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        if (optionsEnded || arg == QLatin1String("-") || !arg.startsWith(QLatin1Char('-'))) {
+            // Blanks around a word are no part of it; a blank word is none.
+            const QString word = arg.trimmed();
+            if (!word.isEmpty())
+                options->words << word;
+            continue;
+        }
+        if (arg == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (arg == QLatin1String("--lookup")) {
+            lookup = true;
+            continue;
+        }
+        if (arg == QLatin1String("--first")) {
+            first = true;
+            continue;
+        }
+        if (arg == QLatin1String("--headings")) {
+            headings = true;
+            continue;
+        }
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            options->help = true;
+            continue;
+        }
+
+        QString value;
+        bool matched = false;
+        const QString group = QStringLiteral("--group");
+        const QString match = QStringLiteral("--match");
+        const QString format = QStringLiteral("--format");
+        for (const QString& name : {group, match, format}) {
+            if (!takeValue(args, i, name, &value, &matched)) {
+                *error = QStringLiteral("%1 needs a value").arg(name);
+                return false;
+            }
+            if (!matched)
+                continue;
+            if (name == group) {
+                bool ok = false;
+                options->group = value.toInt(&ok);
+                if (!ok || options->group < 0 || options->group > 11) {
+                    *error = QStringLiteral("bad group \"%1\" (0..11)").arg(value);
+                    return false;
+                }
+            } else if (name == match) {
+                options->match = matchModeFromName(value);
+                if (options->match < 0) {
+                    *error = QStringLiteral("bad match mode \"%1\"").arg(value);
+                    return false;
+                }
+            } else if (value == QLatin1String("text")) {
+                options->format = LookupOptions::Format::Text;
+            } else if (value == QLatin1String("html")) {
+                options->format = LookupOptions::Format::Html;
+            } else {
+                *error = QStringLiteral("bad format \"%1\" (text or html)").arg(value);
+                return false;
+            }
+            break;
+        }
+        if (!matched) {
+            *error = QStringLiteral("unknown option %1").arg(arg);
+            return false;
+        }
+    }
+    if (options->help)
+        return true;
+    if (!lookup) {
+        *error = QStringLiteral("--lookup is missing");
+        return false;
+    }
+    if (first && headings) {
+        *error = QStringLiteral("--first and --headings exclude each other");
+        return false;
+    }
+    options->entries = headings ? LookupOptions::Entries::None
+                       : first  ? LookupOptions::Entries::First
+                                : LookupOptions::Entries::All;
+    if (options->words.isEmpty()) {
+        *error = QStringLiteral("no words to look up");
+        return false;
+    }
+    return true;
+}
+
+QString htmlToText(const QString& html) {
+    QString text;
+    text.reserve(html.size());
+    for (qsizetype i = 0; i < html.size();) {
+        const QChar c = html.at(i);
+        if (c == QLatin1Char('<')) {
+            const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
+            if (end > i + 1) {
+                text += tagText(html.mid(i + 1, end - i - 1));
+                i = end + 1;
+                continue;
+            }
+        } else if (c == QLatin1Char('&')) {
+            const qsizetype next = decodeEntity(html, i, text);
+            if (next > 0) {
+                i = next;
+                continue;
+            }
+        }
+        text += c;
+        ++i;
+    }
+
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& line : lines) {
+        qsizetype n = line.size();
+        while (n > 0 && line.at(n - 1).isSpace())
+            --n;
+        line.truncate(n);
+    }
+    while (!lines.isEmpty() && lines.first().isEmpty())
+        lines.removeFirst();
+    while (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines.join(QLatin1Char('\n'));
+}
+
+int runLookup(int argc, char** argv) {
+    QStringList args;
+    for (int i = 1; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    LookupOptions options;
+    QString error;
+    if (!parseLookupArguments(args, &options, &error)) {
+        std::fprintf(stderr, "quorl: %s\n%s", qPrintable(error), kUsage);
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+
+    // No display is needed: nothing here draws, and the book engine makes
+    // its images without a GUI application.
+    QCoreApplication app(argc, argv);
+    QTranslator translator;
+    installTranslation(app, translator);
+
+    Lookup lookup(options);
+    lookup.start();
+    for (const QString& word : std::as_const(options.words)) {
+        if (word == QLatin1String("-"))
+            lookUpStandardInput(lookup);
+        else
+            lookup.lookUp(word);
+    }
+    return lookup.found() ? 0 : 1;
+}
