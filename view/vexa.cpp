@@ -6,6 +6,7 @@
 #include "forms/idmenu.h"
 #include "platform/imageregistry.h"
 #include "view/booklistrows.h"
+#include "view/groupsearch.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
 
@@ -27,25 +28,6 @@ const char* const kVersion = "1.9.24";
 QColor opaque(QColor c) {
     c.setAlpha(0xff);
     return c;
-}
-
-// The word with its last character removed; a character outside the BMP
-// goes as a whole.
-QString withoutLastCharacter(const QString& word) {
-    qsizetype n = word.size() - 1;
-    if (n > 0 && word.at(n).isLowSurrogate() && word.at(n - 1).isHighSurrogate())
-        --n;
-    return word.left(n);
-}
-
-// Characters as the user sees them: a surrogate pair counts once.
-qsizetype characterCount(const QString& word) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        if (!(word.at(i).isLowSurrogate() && i > 0 && word.at(i - 1).isHighSurrogate()))
-            ++count;
-    }
-    return count;
 }
 
 QString priorityText(int priority) {
@@ -246,52 +228,50 @@ void Vexa::search() {
     QString word = searchLine ? searchLine->currentText() : QString();
     // Images of earlier entries and rows are no longer needed.
     ImageRegistry::clear();
-    const bool quick = config->quickLookup;
+
+    GroupSearch::Request request;
+    request.group = QBookEntry::getGroupNumber();
+    request.stemming = false; // the passes run here, so the line can follow them
+    if (config->quickLookup)
+        request.limits = {config->clipSearchMaxDicts, config->clipSearchMaxHits,
+                          config->clipSearchMaxHitsEach};
 
     // One pass per word and mode; stemming retries with an ever shorter
     // word, so the passes end after at most length + 1 of them.
     for (;;) {
-        int total = 0;
-        int searched = 0;
         EntryList->clear();
         contentMode(1, false);
 
         if (word.isEmpty()) {
-            if (QBookEntry::getGroupNumber() == 10)
+            if (request.group == 10)
                 showSelectedMenu();
             else
                 setContentText(QString());
             return;
         }
 
-        for (QBookEntry* book : std::as_const(books)) {
-            if (book->groupPriority() <= 0)
-                continue;
-            if (quick &&
-                (searched >= config->clipSearchMaxDicts || total >= config->clipSearchMaxHits))
-                break;
-            ++searched;
-            const int n = book->search(word, mode);
-            total += addHitRows(book, n, quick ? config->clipSearchMaxHitsEach : -1);
-        }
+        request.word = word;
+        request.mode = mode;
+        const GroupSearch::Result result = GroupSearch::run(books, request);
+        addHitRows(result.rows);
 
-        if (searched == 0) {
+        if (result.searched == 0) {
             contentMode(2);
             setContentText(tr("No dictionary"));
             return;
         }
-        if (total > 0)
+        if (!result.rows.isEmpty())
             break;
         if (config->stemming && mode == QBookEntry::ExactMatch) {
             mode = QBookEntry::ForwardMatch;
             continue;
         }
-        if (!config->stemming || characterCount(word) < 2) {
+        if (!config->stemming || GroupSearch::characterCount(word) < 2) {
             contentMode(2);
             setContentText(tr("No matches"));
             return;
         }
-        word = withoutLastCharacter(word);
+        word = GroupSearch::withoutLastCharacter(word);
         // The line shows what Return would search next: the shorter word forward.
         setSearchText(word + QLatin1Char('*'));
     }
@@ -304,19 +284,11 @@ void Vexa::search() {
         itemPressed(EntryList->item(0));
 }
 
-int Vexa::addHitRows(QBookEntry* book, int n, int limit) {
-    int rows = 0;
-    for (int i = 0; i < n; ++i) {
-        if (limit >= 0 && rows >= limit)
-            break;
-        const QString heading = book->getHeading(i);
-        if (heading.isNull())
-            continue;
-        new HitListItem(HitListItem::rowText(book, heading, config->altBookDisplay), book, i,
-                        EntryList);
-        ++rows;
+void Vexa::addHitRows(const QList<GroupSearch::Row>& rows) {
+    for (const GroupSearch::Row& row : rows) {
+        new HitListItem(HitListItem::rowText(row.book, row.heading, config->altBookDisplay),
+                        row.book, row.hitIndex, EntryList);
     }
-    return rows;
 }
 
 void Vexa::showSelectedMenu() {
@@ -356,15 +328,15 @@ void Vexa::searchIncremental(const QString& text) {
                 setContentText(QString());
         } else {
             DiskStat::update(config->enableSD, config->enableCF);
-            int total = 0;
-            for (QBookEntry* book : std::as_const(books)) {
-                if (book->priority[0] <= 0 || !book->isReady())
-                    continue;
-                if (total >= config->incMaxHitsTotal)
-                    break;
-                const int n = book->search(text, QBookEntry::ForwardMatch);
-                total += addHitRows(book, n, std::max(0, config->incMaxHitsEach));
-            }
+            // The core group, forward, within the incremental limits; a
+            // dictionary whose medium is absent answers with no hits.
+            GroupSearch::Request request;
+            request.group = 0;
+            request.word = text;
+            request.mode = QBookEntry::ForwardMatch;
+            request.stemming = false;
+            request.limits = {-1, config->incMaxHitsTotal, std::max(0, config->incMaxHitsEach)};
+            addHitRows(GroupSearch::run(books, request).rows);
         }
     }
     focusTarget = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "book/eblibrary.h"
 #include "config/vexaconf.h"
+#include "view/groupsearch.h"
 #include "view/vexabase.h"
 
 #include <QFont>
@@ -138,9 +139,8 @@ private slots:
     void execSearch2();
 
 private:
-    // Adds the rows of hits 0 .. n-1 of book, at most limit of them; returns
-    // how many were added.
-    int addHitRows(QBookEntry* book, int n, int limit);
+    // Appends one hit row per found heading.
+    void addHitRows(const QList<GroupSearch::Row>& rows);
     // The menu of the first group-10 dictionary that has one.
     void showSelectedMenu();
     // Changes the search line without the incremental search reacting.
