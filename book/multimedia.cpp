@@ -605,6 +605,10 @@ bool QBookEntry::showImageGroup(EB_Position& position, QWidget* parent) {
     if (group.rejectedElements > 0)
         qDebug("%s: the image page at page %d, offset %d has %d damaged elements",
                qPrintable(title), position.page, position.offset, group.rejectedElements);
+    // Without a widget application (the command-line look-up) nobody can
+    // pick an area, and a viewer could not even be made.
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
 
     QImage picture;
     if (group.hasPicture) {
