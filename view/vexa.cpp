@@ -78,8 +78,10 @@ Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(pare
     ImageRegistry::installAsDefaultResourceProvider();
     QListBoxRichText::install(EntryList);
 
-    if (searchLine && searchLine->lineEdit())
-        searchLine->lineEdit()->installEventFilter(this);
+    // The combo has the focus and hands keys to its editor directly, past
+    // any filter on the editor: the search line's keys are seen here.
+    if (searchLine)
+        searchLine->installEventFilter(this);
     ContentBrowser->installEventFilter(this);
     EntryList->installEventFilter(this);
     if (jumpEdit)
@@ -447,71 +449,6 @@ void Vexa::paste() {
     search();
 }
 
-void Vexa::addHistory(EB_Position* pos, QBookEntry* book) {
-    if (!book)
-        book = currentBook;
-    if (historyIndex >= 0 && historyBooks.at(historyIndex) == book &&
-        historyPositions.at(historyIndex).page == pos->page &&
-        historyPositions.at(historyIndex).offset == pos->offset) {
-        if (historyIndex >= 1)
-            emit makeHistory();
-        return;
-    }
-    historyIndex = int(historyPositions.size());
-    historyPositions.append(*pos);
-    historyBooks.append(book);
-    if (historyIndex >= 1)
-        emit makeHistory();
-}
-
-void Vexa::showHistory(int index) {
-    if (index < 0 || index >= historyPositions.size())
-        return;
-    currentBook = historyBooks.at(index);
-    showPosition(historyPositions.at(index));
-}
-
-void Vexa::back() {
-    emit followHistory();
-    if (historyIndex > 0) {
-        contentMode(2, false);
-        --historyIndex;
-        showHistory(historyIndex);
-    }
-    if (historyIndex == 0)
-        emit beginningOfHistory();
-}
-
-void Vexa::forward() {
-    emit followHistory();
-    if (historyIndex < historyPositions.size() - 1) {
-        contentMode(2, false);
-        ++historyIndex;
-        showHistory(historyIndex);
-    }
-    if (historyIndex == historyPositions.size() - 1)
-        emit endOfHistory();
-}
-
-void Vexa::up() {
-    if (historyIndex < 0)
-        return;
-    currentBook = historyBooks.at(historyIndex);
-}
-
-void Vexa::down() {
-    if (historyIndex < 0)
-        return;
-    currentBook = historyBooks.at(historyIndex);
-}
-
-void Vexa::goTo(EB_Position pos) {
-    if (!contentVisible)
-        return;
-    showPosition(pos);
-    addHistory(&pos, nullptr);
-}
-
 void Vexa::openRow(QListWidgetItem* row) {
     auto* hit = row && row->type() == HitListItem::Type ? static_cast<HitListItem*>(row) : nullptr;
     if (!hit)
@@ -596,17 +533,6 @@ void Vexa::clearLine() {
 
 // The parts below belong to features that hook in here: entry rendering,
 // dialogs, menu and multi search, keyboard navigation.
-void Vexa::showPosition(int page, int offset) {
-    if (!currentBook)
-        return;
-    const QString html =
-        currentBook->getText(EB_Position{page, offset}, ContentBrowser, ContentBrowser);
-    if (html.isNull())
-        setContentText(tr("Read Error"));
-    else
-        ContentBrowser->setHtml(html);
-}
-
 void Vexa::showBookList(bool sort) {
     if (sort)
         sortBooks(books);
@@ -644,13 +570,9 @@ void Vexa::selectFont() {}
 void Vexa::setExtension(QBookEntry*) {}
 void Vexa::setPreferences() {}
 void Vexa::editBookList() {}
-void Vexa::entryListEscape() {}
-void Vexa::entryListUp() {}
-void Vexa::entryListDown() {}
 void Vexa::closeBooks() {}
 void Vexa::showInfo() {}
 void Vexa::dumpCurrent() {}
-void Vexa::linkJump() {}
 void Vexa::addMultiSearch(QBookEntry*, int, const QString&, int) {}
 void Vexa::addMultiSearchEntry(QBookEntry*, int, const QString&, bool) {}
 void Vexa::findMultiSearches(bool) {}

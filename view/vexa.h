@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -18,6 +19,8 @@ class EnterButton;
 class IdMenu;
 class QBookEntry;
 class QHistoryLineEdit;
+class QKeyEvent;
+class QResizeEvent;
 class QLineEdit;
 class QListWidgetItem;
 class QProgressBar;
@@ -73,7 +76,8 @@ public:
     bool hitEntered = false;
     QBookEntry* currentBook = nullptr;
     QVector<EB_Position> historyPositions;
-    QVector<QBookEntry*> historyBooks;
+    // Guarded: a dictionary deleted from the list leaves a null entry.
+    QVector<QPointer<QBookEntry>> historyBooks;
     int historyIndex = -1;
 
 private:
@@ -95,6 +99,11 @@ public slots:
     void entryListEscape();
     void entryListUp();
     void entryListDown();
+    void contentLineUp();
+    void contentLineDown();
+    void contentPageUp();
+    void contentPageDown();
+    void toggleDirection();
     void setIncremental(bool on);
     void setAutoContent(bool on);
     void setClipSearch(bool on);
@@ -149,8 +158,26 @@ private:
     void openRow(QListWidgetItem* row);
     bool settingSearchText = false;
 
+    // Keys (vexakeys.cpp): what a pane table did with a key.
+    enum class KeyResult { Consumed, PassOn, NotMine };
+    KeyResult contentPaneKey(QKeyEvent* e);
+    KeyResult listPaneKey(QKeyEvent* e);
+    KeyResult globalKey(QKeyEvent* e);
+    void endQuickLookup();
+    // Follows link key (a key code, or minus a typed link number).
+    void followLink(int key);
+    // Scrolls the hit list by dy pixels and makes a row in sight current.
+    void pageEntryList(int dy, int fallbackRow);
+    // History (vexahistory.cpp).
+    void stepEntry(bool next);
+    void announceHistoryEnds();
+
     void applyFocusRule();
     void showBlankText();
     void setContentText(const QString& text);
     bool writeSettings();
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 };

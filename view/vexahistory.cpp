@@ -1,0 +1,107 @@
+// The navigation history of the search view: a chronological log of the
+// entries shown (dictionary and text position) with a current index that
+// Back and Forward move, and the previous/next entry of a dictionary.
+#include "book/qbookentry.h"
+#include "view/vexa.h"
+
+void Vexa::showPosition(int page, int offset) {
+    if (!currentBook)
+        return;
+    const QString html =
+        currentBook->getText(EB_Position{page, offset}, ContentBrowser, ContentBrowser);
+    // An unreadable position says so rather than leaving "Wait !" up.
+    if (html.isNull())
+        setContentText(tr("Read Error"));
+    else
+        ContentBrowser->setHtml(html);
+}
+
+void Vexa::addHistory(EB_Position* pos, QBookEntry* book) {
+    if (!book)
+        book = currentBook;
+    const int last = int(historyPositions.size()) - 1;
+    if (historyIndex >= 0 && historyBooks.at(historyIndex) == book &&
+        historyPositions.at(historyIndex).page == pos->page &&
+        historyPositions.at(historyIndex).offset == pos->offset) {
+        // Showing the current entry again. Forward stays possible when the
+        // current entry is not the last one.
+        if (historyIndex >= 1 && historyIndex == last)
+            emit makeHistory();
+        return;
+    }
+    // Appended after the last entry even after going back: nothing is lost.
+    historyIndex = last + 1;
+    historyPositions.append(*pos);
+    historyBooks.append(book);
+    if (historyIndex >= 1)
+        emit makeHistory();
+}
+
+void Vexa::showHistory(int index) {
+    if (index < 0 || index >= historyPositions.size())
+        return;
+    // Null when the dictionary has been deleted since; nothing is shown then.
+    currentBook = historyBooks.at(index);
+    showPosition(historyPositions.at(index));
+}
+
+void Vexa::announceHistoryEnds() {
+    // followHistory() enabled both directions; take back what leads nowhere,
+    // so that an empty or one-entry history leaves Back and Forward disabled.
+    if (historyIndex <= 0)
+        emit beginningOfHistory();
+    if (historyIndex >= historyPositions.size() - 1)
+        emit endOfHistory();
+}
+
+void Vexa::back() {
+    emit followHistory();
+    if (historyIndex > 0) {
+        contentMode(2, false);
+        --historyIndex;
+        showHistory(historyIndex);
+    }
+    announceHistoryEnds();
+}
+
+void Vexa::forward() {
+    emit followHistory();
+    if (historyIndex < historyPositions.size() - 1) {
+        contentMode(2, false);
+        ++historyIndex;
+        showHistory(historyIndex);
+    }
+    announceHistoryEnds();
+}
+
+void Vexa::up() {
+    stepEntry(false);
+}
+
+void Vexa::down() {
+    stepEntry(true);
+}
+
+void Vexa::stepEntry(bool next) {
+    if (historyIndex < 0)
+        return;
+    // From the entry in the log, not from where the browser is scrolled to.
+    currentBook = historyBooks.at(historyIndex);
+    if (!currentBook)
+        return;
+    EB_Position pos = historyPositions.at(historyIndex);
+    if (!(next ? currentBook->getNextEntry(pos) : currentBook->getPrevEntry(pos)))
+        return;
+    if (contentVisible) {
+        showPosition(pos);
+        addHistory(&pos, nullptr);
+    }
+}
+
+void Vexa::goTo(EB_Position pos) {
+    // A link clicked after a reload has no dictionary to read it from.
+    if (!contentVisible || !currentBook)
+        return;
+    showPosition(pos);
+    addHistory(&pos, nullptr);
+}
