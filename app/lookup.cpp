@@ -72,36 +72,34 @@ QString guardHeaderLines(const QString& text) {
     return lines.join(QLatin1Char('\n'));
 }
 
-QChar entityChar(const QString& name, bool* ok) {
-    *ok = true;
-    if (name == QLatin1String("nbsp"))
-        return QLatin1Char(' ');
-    if (name == QLatin1String("lt"))
-        return QLatin1Char('<');
-    if (name == QLatin1String("gt"))
-        return QLatin1Char('>');
-    if (name == QLatin1String("amp"))
-        return QLatin1Char('&');
-    if (name == QLatin1String("quot"))
-        return QLatin1Char('"');
-    if (name == QLatin1String("apos"))
-        return QLatin1Char('\'');
+QChar entityChar(QStringView name, bool* ok) {
+    static const struct {
+        const char* name;
+        char c;
+    } kEntities[] = {{"nbsp", ' '}, {"lt", '<'},   {"gt", '>'},
+                     {"amp", '&'},  {"quot", '"'}, {"apos", '\''}};
+    for (const auto& e : kEntities) {
+        if (name == QLatin1String(e.name)) {
+            *ok = true;
+            return QLatin1Char(e.c);
+        }
+    }
     *ok = false;
     return QChar();
 }
 
 // "&...;" at html[at]; appends what it stands for and returns the index after
 // it, or -1 when it is no entity we know (the '&' is then plain text).
-qsizetype decodeEntity(const QString& html, qsizetype at, QString& out) {
+qsizetype decodeEntity(QStringView html, qsizetype at, QString& out) {
     const qsizetype end = html.indexOf(QLatin1Char(';'), at + 1);
     if (end < 0 || end - at > 12)
         return -1;
-    const QString name = html.mid(at + 1, end - at - 1);
+    const QStringView name = html.sliced(at + 1, end - at - 1);
     bool ok = false;
     if (name.startsWith(QLatin1Char('#'))) {
         const bool hex =
             name.size() > 1 && (name.at(1) == QLatin1Char('x') || name.at(1) == QLatin1Char('X'));
-        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        const uint code = name.sliced(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
         if (!ok || code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
             return -1;
         const char32_t c = code;
@@ -116,7 +114,7 @@ qsizetype decodeEntity(const QString& html, qsizetype at, QString& out) {
 }
 
 // The value of attribute name in a tag's text ("img src=... alt=...").
-QString attribute(const QString& tag, const char* name) {
+QString attribute(QStringView tag, const char* name) {
     const QString key = QLatin1String(name) + QLatin1Char('=');
     qsizetype at = 0;
     for (;;) {
@@ -131,40 +129,38 @@ QString attribute(const QString& tag, const char* name) {
     if (at < tag.size() && (tag.at(at) == QLatin1Char('"') || tag.at(at) == QLatin1Char('\''))) {
         const QChar quote = tag.at(at);
         const qsizetype end = tag.indexOf(quote, at + 1);
-        return end < 0 ? QString() : tag.mid(at + 1, end - at - 1);
+        return end < 0 ? QString() : tag.sliced(at + 1, end - at - 1).toString();
     }
     qsizetype end = at;
     while (end < tag.size() && !tag.at(end).isSpace())
         ++end;
-    return tag.mid(at, end - at);
+    return tag.sliced(at, end - at).toString();
 }
 
-// What a tag stands for in plain text.
-QString tagText(const QString& tag) {
+// Appends what a tag (the text between < and >) stands for in plain text.
+void appendTagText(QStringView tag, QString& out) {
     qsizetype nameEnd = 0;
     while (nameEnd < tag.size() && !tag.at(nameEnd).isSpace() &&
            tag.at(nameEnd) != QLatin1Char('/'))
         ++nameEnd;
-    const QString name = tag.left(nameEnd).toLower();
-    if (name == QLatin1String("p") || name == QLatin1String("br"))
-        return QStringLiteral("\n");
-    if (name == QLatin1String("img")) {
+    const QStringView name = tag.first(nameEnd);
+    if (name.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0 ||
+        name.compare(QLatin1String("br"), Qt::CaseInsensitive) == 0) {
+        out += QLatin1Char('\n');
+    } else if (name.compare(QLatin1String("img"), Qt::CaseInsensitive) == 0) {
         const QString alt = attribute(tag, "alt");
         if (alt.isEmpty())
-            return QString();
-        QString decoded;
-        decoded.reserve(alt.size());
+            return;
+        out += QLatin1Char('[');
         for (qsizetype i = 0; i < alt.size();) {
-            const qsizetype next =
-                alt.at(i) == QLatin1Char('&') ? decodeEntity(alt, i, decoded) : -1;
+            const qsizetype next = alt.at(i) == QLatin1Char('&') ? decodeEntity(alt, i, out) : -1;
             if (next < 0)
-                decoded += alt.at(i++);
+                out += alt.at(i++);
             else
                 i = next;
         }
-        return QLatin1Char('[') + decoded + QLatin1Char(']');
+        out += QLatin1Char(']');
     }
-    return QString();
 }
 
 void append(QByteArray& out, const QString& text) {
@@ -386,40 +382,57 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
 }
 
 QString htmlToText(const QString& html) {
+    // Runs of plain characters are copied whole; this runs once per entry.
     QString text;
     text.reserve(html.size());
-    for (qsizetype i = 0; i < html.size();) {
-        const QChar c = html.at(i);
+    const QStringView in(html);
+    qsizetype plain = 0; // start of the run not yet copied
+    for (qsizetype i = 0; i < in.size();) {
+        const QChar c = in.at(i);
+        qsizetype next = -1;
         if (c == QLatin1Char('<')) {
-            const qsizetype end = html.indexOf(QLatin1Char('>'), i + 1);
+            const qsizetype end = in.indexOf(QLatin1Char('>'), i + 1);
             if (end > i + 1) {
-                text += tagText(html.mid(i + 1, end - i - 1));
-                i = end + 1;
-                continue;
+                text.append(in.sliced(plain, i - plain));
+                appendTagText(in.sliced(i + 1, end - i - 1), text);
+                next = end + 1;
             }
         } else if (c == QLatin1Char('&')) {
-            const qsizetype next = decodeEntity(html, i, text);
-            if (next > 0) {
-                i = next;
-                continue;
-            }
+            text.append(in.sliced(plain, i - plain));
+            next = decodeEntity(in, i, text);
+            if (next < 0)
+                text.append(c);
+            next = next < 0 ? i + 1 : next;
         }
-        text += c;
-        ++i;
+        if (next < 0) {
+            ++i;
+            continue;
+        }
+        i = plain = next;
     }
+    text.append(in.sliced(plain));
 
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        qsizetype n = line.size();
-        while (n > 0 && line.at(n - 1).isSpace())
-            --n;
-        line.truncate(n);
+    // Blanks at line ends and empty lines at both ends go.
+    QString out;
+    out.reserve(text.size());
+    qsizetype pendingBreaks = 0;
+    for (qsizetype start = 0; start <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+        if (end < 0)
+            end = text.size();
+        qsizetype last = end;
+        while (last > start && text.at(last - 1).isSpace())
+            --last;
+        if (last > start) {
+            if (!out.isEmpty())
+                out.append(QString(pendingBreaks, QLatin1Char('\n')));
+            out.append(QStringView(text).sliced(start, last - start));
+            pendingBreaks = 0;
+        }
+        ++pendingBreaks;
+        start = end + 1;
     }
-    while (!lines.isEmpty() && lines.first().isEmpty())
-        lines.removeFirst();
-    while (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines.join(QLatin1Char('\n'));
+    return out;
 }
 
 int runLookup(int argc, char** argv) {
