@@ -382,27 +382,47 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
 }
 
 QString htmlToText(const QString& html) {
-    // Runs of plain characters are copied whole; this runs once per entry.
+    // Runs of plain characters are copied whole, and the entities book text
+    // is full of are matched in place: this runs once per entry printed.
+    static const struct {
+        QStringView entity;
+        char16_t c;
+    } kFrequent[] = {{u"&nbsp;", u' '}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}};
     QString text;
     text.reserve(html.size());
     const QStringView in(html);
+    const char16_t* const data = in.utf16();
+    const qsizetype size = in.size();
     qsizetype plain = 0; // start of the run not yet copied
-    for (qsizetype i = 0; i < in.size();) {
-        const QChar c = in.at(i);
+    for (qsizetype i = 0; i < size;) {
+        const char16_t c = data[i];
+        if (c != u'<' && c != u'&') {
+            ++i;
+            continue;
+        }
         qsizetype next = -1;
-        if (c == QLatin1Char('<')) {
+        if (c == u'<') {
             const qsizetype end = in.indexOf(QLatin1Char('>'), i + 1);
             if (end > i + 1) {
                 text.append(in.sliced(plain, i - plain));
                 appendTagText(in.sliced(i + 1, end - i - 1), text);
                 next = end + 1;
             }
-        } else if (c == QLatin1Char('&')) {
+        } else {
             text.append(in.sliced(plain, i - plain));
-            next = decodeEntity(in, i, text);
+            for (const auto& f : kFrequent) {
+                if (in.sliced(i).startsWith(f.entity)) {
+                    text.append(QChar(f.c));
+                    next = i + f.entity.size();
+                    break;
+                }
+            }
             if (next < 0)
-                text.append(c);
-            next = next < 0 ? i + 1 : next;
+                next = decodeEntity(in, i, text);
+            if (next < 0) {
+                text.append(QChar(c));
+                next = i + 1;
+            }
         }
         if (next < 0) {
             ++i;
@@ -415,18 +435,19 @@ QString htmlToText(const QString& html) {
     // Blanks at line ends and empty lines at both ends go.
     QString out;
     out.reserve(text.size());
+    const QStringView t(text);
     qsizetype pendingBreaks = 0;
-    for (qsizetype start = 0; start <= text.size();) {
-        qsizetype end = text.indexOf(QLatin1Char('\n'), start);
+    for (qsizetype start = 0; start <= t.size();) {
+        qsizetype end = t.indexOf(QLatin1Char('\n'), start);
         if (end < 0)
-            end = text.size();
+            end = t.size();
         qsizetype last = end;
-        while (last > start && text.at(last - 1).isSpace())
+        while (last > start && t.at(last - 1).isSpace())
             --last;
         if (last > start) {
             if (!out.isEmpty())
                 out.append(QString(pendingBreaks, QLatin1Char('\n')));
-            out.append(QStringView(text).sliced(start, last - start));
+            out.append(t.sliced(start, last - start));
             pendingBreaks = 0;
         }
         ++pendingBreaks;
