@@ -36,6 +36,9 @@ QString decodeGb2312Marks(const QString& text) {
             ok = d >= 0;
             value = value * 16 + d;
         }
+        // The hook writes both bytes with bit 7 set; anything lower is book
+        // text spelling a marker, and decoding it could put "<" into the page.
+        ok = ok && (value >> 8) >= 0xA1 && (value & 0xFF) >= 0xA1;
         if (!ok) {
             at = digits;
             continue;

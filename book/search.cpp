@@ -1,4 +1,5 @@
 // Word search, hit list and headings of QBookEntry.
+#include "book/bookdecode.h"
 #include "book/crosssearch.h"
 #include "book/gb2312.h"
 #include "book/hooks.h"
@@ -8,6 +9,8 @@
 #include "book/searchword.h"
 #include "config/vexaconf.h"
 #include "platform/textcodec.h"
+
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <vector>
@@ -23,6 +26,8 @@ constexpr int kDefaultMultiMaxHits = 100;
 // to: a damaged heading without an end must not read on through the book.
 constexpr int kHeadingChunk = 100;
 constexpr qsizetype kMaxHeadingBytes = 16 * 1024;
+// Headings that fit here need no heap.
+constexpr int kHeadingStack = 512;
 
 int hitLimit(int mode) {
     if (mode == QBookEntry::KeywordMatch || mode == QBookEntry::CrossMatch)
@@ -63,13 +68,6 @@ public:
 private:
     std::vector<char*> m_readings;
 };
-
-// Headings are often plain ASCII (or HTML made from it), which reads the same
-// in every book codec and needs no converter.
-QString decodeHeading(const QByteArray& bytes, const TextCodec* codec) {
-    const bool ascii = std::none_of(bytes.begin(), bytes.end(), [](char c) { return c & 0x80; });
-    return ascii ? QString::fromLatin1(bytes) : codec->toUnicode(bytes);
-}
 
 bool sameText(const EB_Hit& a, const EB_Hit& b) {
     return a.text.page == b.text.page && a.text.offset == b.text.offset;
@@ -188,19 +186,22 @@ QString QBookEntry::getHeading(int index) {
     if (eb_seek_text(&book, &hits[index].heading) != EB_SUCCESS)
         return QString();
 
-    QByteArray heading;
-    heading.reserve(4 * kHeadingChunk);
-    char chunk[kHeadingChunk + 1];
+    // Read straight into one buffer, on the stack for all but long headings.
+    QVarLengthArray<char, kHeadingStack> heading;
     for (;;) {
+        const qsizetype used = heading.size();
+        heading.resize(used + kHeadingChunk + 1);
         ssize_t length = 0;
-        if (eb_read_heading(&book, nullptr, &headingHooks, this, kHeadingChunk, chunk, &length) !=
-            EB_SUCCESS) {
+        if (eb_read_heading(&book, nullptr, &headingHooks, this, kHeadingChunk,
+                            heading.data() + used, &length) != EB_SUCCESS) {
             heading.clear();
             break;
         }
-        if (length <= 0)
+        heading.resize(used + qMax<ssize_t>(length, 0));
+        // A stopped heading gives nothing more, so the empty read that
+        // would say so is left out.
+        if (length <= 0 || eb_is_text_stopped(&book))
             break;
-        heading.append(chunk, length);
         if (heading.size() >= kMaxHeadingBytes)
             break;
     }
@@ -210,7 +211,7 @@ QString QBookEntry::getHeading(int index) {
         return QString();
     }
 
-    const QString text = decodeHeading(heading, codec);
+    const QString text = decodeBookBytes(codec, QByteArrayView(heading.data(), heading.size()));
     return characterCode == EB_CHARCODE_JISX0208_GB2312 ? decodeGb2312Marks(text) : text;
 }
 

@@ -1,0 +1,118 @@
+#include "book/bookdecode.h"
+
+#include "platform/textcodec.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kRowSize = 94; // JIS X 0208 rows and cells: 0xA1 .. 0xFE in EUC-JP
+
+// The converter's own answers for the characters books are made of, asked
+// once. A pair left at 0 is not a single character there and goes to the
+// converter every time.
+struct EucTable {
+    const TextCodec* codec = nullptr;
+    bool usable = false; // ASCII reads as itself and the pairs were filled
+    std::array<char16_t, kRowSize * kRowSize> pairs{};
+};
+
+bool plainCharacter(QChar c) {
+    return c.unicode() != 0 && c.unicode() != 0xFFFD && !c.isSurrogate();
+}
+
+EucTable buildEucTable() {
+    EucTable table;
+    const TextCodec* euc = TextCodec::codecForName("eucJP");
+    table.codec = euc;
+    if (!euc)
+        return table;
+
+    char ascii[128];
+    for (int i = 0; i < 128; ++i)
+        ascii[i] = char(i);
+    const QString asciiText = euc->toUnicode(ascii, 128);
+    if (asciiText.size() != 128)
+        return table;
+    for (int i = 0; i < 128; ++i)
+        if (asciiText.at(i).unicode() != i)
+            return table;
+
+    for (int row = 0; row < kRowSize; ++row) {
+        char bytes[2 * kRowSize];
+        for (int cell = 0; cell < kRowSize; ++cell) {
+            bytes[2 * cell] = char(0xA1 + row);
+            bytes[2 * cell + 1] = char(0xA1 + cell);
+        }
+        // A row whose every pair is one character comes back as 94 of them;
+        // otherwise each pair is asked on its own.
+        const QString whole = euc->toUnicode(bytes, int(sizeof bytes));
+        bool clean = whole.size() == kRowSize;
+        for (qsizetype i = 0; clean && i < whole.size(); ++i)
+            clean = plainCharacter(whole.at(i));
+        for (int cell = 0; cell < kRowSize; ++cell) {
+            char16_t& slot = table.pairs[row * kRowSize + cell];
+            if (clean) {
+                slot = whole.at(cell).unicode();
+                continue;
+            }
+            const QString one = euc->toUnicode(bytes + 2 * cell, 2);
+            slot = one.size() == 1 && plainCharacter(one.at(0)) ? one.at(0).unicode() : 0;
+        }
+    }
+    table.usable = true;
+    return table;
+}
+
+const EucTable& eucTable() {
+    static const EucTable table = buildEucTable();
+    return table;
+}
+
+const TextCodec* latin1Codec() {
+    static const TextCodec* const codec = TextCodec::codecForName("iso8859-1");
+    return codec;
+}
+
+} // namespace
+
+QString decodeBookBytes(const TextCodec* codec, QByteArrayView bytes) {
+    if (bytes.isEmpty() || !codec)
+        return QString();
+    // ISO 8859-1 gives every byte its own code point.
+    if (codec == latin1Codec())
+        return QString::fromLatin1(bytes);
+
+    const EucTable& table = eucTable();
+    if (codec != table.codec || !table.usable)
+        return codec->toUnicode(bytes.data(), int(bytes.size()));
+
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    char16_t* o = begin;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* const end = p + bytes.size();
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c < 0x80) {
+            *o++ = c;
+            ++p;
+            continue;
+        }
+        if (c >= 0xA1 && c <= 0xFE && end - p >= 2 && p[1] >= 0xA1 && p[1] <= 0xFE) {
+            const char16_t u = table.pairs[(c - 0xA1) * kRowSize + (p[1] - 0xA1)];
+            if (u) {
+                *o++ = u;
+                p += 2;
+                continue;
+            }
+        }
+        // EUC-JP has no shift state, so the converter may take over at any
+        // character boundary and reads the rest as it would read the whole.
+        out.truncate(o - begin);
+        out += codec->toUnicode(reinterpret_cast<const char*>(p), int(end - p));
+        return out;
+    }
+    out.truncate(o - begin);
+    return out;
+}
