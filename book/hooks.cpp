@@ -16,7 +16,7 @@ HookState& hookState() {
 namespace {
 
 // The entity that stands for c in HTML, or null when c stands for itself.
-const char* htmlEntity(char c) {
+constexpr const char* htmlEntity(char c) {
     switch (c) {
     case '&':
         return "&amp;";
@@ -31,13 +31,33 @@ const char* htmlEntity(char c) {
     }
 }
 
+// The same as a table: hooks escape a character at a time, often thousands
+// per entry.
+struct EntityTable {
+    const char* entity[256];
+    constexpr EntityTable() : entity() {
+        for (int c = 0; c < 256; ++c)
+            entity[c] = htmlEntity(char(c));
+    }
+};
+constexpr EntityTable kEntities;
+
+inline const char* entityFor(char c) {
+    return kEntities.entity[static_cast<unsigned char>(c)];
+}
+
+// Longest entity, and how much escaped text is gathered on the stack before
+// it goes to the EB Library in one piece.
+constexpr int kLongestEntity = 6;
+constexpr int kEscapeBuffer = 256;
+
 } // namespace
 
 QByteArray htmlEscape(QByteArrayView text) {
     QByteArray out;
     out.reserve(text.size());
     for (char c : text) {
-        if (const char* entity = htmlEntity(c))
+        if (const char* entity = entityFor(c))
             out += entity;
         else
             out += c;
@@ -46,25 +66,34 @@ QByteArray htmlEscape(QByteArrayView text) {
 }
 
 EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text) {
-    // Runs between special characters go out as they are; a hook writes a
-    // character or two at a time, so nothing is allocated here.
-    qsizetype done = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char* entity = htmlEntity(text[i]);
-        if (!entity)
-            continue;
-        EB_Error_Code error = EB_SUCCESS;
-        if (i > done)
-            error = eb_write_text(book, text.data() + done, size_t(i - done));
-        if (error == EB_SUCCESS)
-            error = eb_write_text_string(book, entity);
-        if (error != EB_SUCCESS)
-            return error;
-        done = i + 1;
+    // Most calls carry one character, one or two bytes.
+    if (text.size() == 1) {
+        if (const char* entity = entityFor(text[0]))
+            return eb_write_text_string(book, entity);
+        return eb_write_text_byte1(book, static_cast<unsigned char>(text[0]));
     }
-    if (text.size() > done)
-        return eb_write_text(book, text.data() + done, size_t(text.size() - done));
-    return EB_SUCCESS;
+    if (text.size() == 2 && !entityFor(text[0]) && !entityFor(text[1]))
+        return eb_write_text_byte2(book, static_cast<unsigned char>(text[0]),
+                                   static_cast<unsigned char>(text[1]));
+    // Longer text is escaped into a buffer on the stack and written a
+    // buffer at a time.
+    char out[kEscapeBuffer];
+    int used = 0;
+    for (char c : text) {
+        if (used > kEscapeBuffer - kLongestEntity) {
+            if (const EB_Error_Code error = eb_write_text(book, out, size_t(used));
+                error != EB_SUCCESS)
+                return error;
+            used = 0;
+        }
+        if (const char* entity = entityFor(c)) {
+            while (*entity)
+                out[used++] = *entity++;
+        } else {
+            out[used++] = c;
+        }
+    }
+    return used > 0 ? eb_write_text(book, out, size_t(used)) : EB_SUCCESS;
 }
 
 namespace {
@@ -180,8 +209,8 @@ namespace {
 // The bytes eb_hook_euc_to_ascii writes for a narrow character: it is run on
 // a private book whose output buffer is out, so that what it produces (ASCII
 // such as '"', or the character unchanged) can be escaped. Returns the count.
-int eucToAscii(char (&out)[2], EB_Appendix* appendix, void* container, EB_Hook_Code code,
-               int argc, const unsigned int* argv) {
+int eucToAscii(char (&out)[2], EB_Appendix* appendix, void* container, EB_Hook_Code code, int argc,
+               const unsigned int* argv) {
     static EB_Book* const scratch = [] {
         auto* b = new EB_Book;
         eb_initialize_book(b);
@@ -199,10 +228,48 @@ int eucToAscii(char (&out)[2], EB_Appendix* appendix, void* container, EB_Hook_C
     return count;
 }
 
+constexpr int kCells = 94; // JIS X 0208 rows and cells, 0xA1 .. 0xFE in EUC-JP
+// Table values besides an ASCII byte: the character stays as it is, or the
+// EB Library's answer was unusual and is asked again each time.
+constexpr unsigned char kKeepCharacter = 0;
+constexpr unsigned char kAskLibrary = 0xFF;
+
+// eb_hook_euc_to_ascii's answer for every JIS X 0208 character, asked once:
+// a narrow character is then a lookup instead of a round trip through a
+// second book.
+struct NarrowTable {
+    unsigned char ascii[kCells * kCells];
+};
+
+NarrowTable buildNarrowTable() {
+    NarrowTable table;
+    for (int row = 0; row < kCells; ++row) {
+        for (int cell = 0; cell < kCells; ++cell) {
+            const unsigned int argv[1] = {unsigned(0xA1 + row) << 8 | unsigned(0xA1 + cell)};
+            char out[2] = {};
+            const int count = eucToAscii(out, nullptr, nullptr, EB_HOOK_NARROW_JISX0208, 0, argv);
+            unsigned char value = kAskLibrary;
+            if (count == 1 && static_cast<unsigned char>(out[0]) < 0x80 && out[0] != 0)
+                value = static_cast<unsigned char>(out[0]);
+            else if (count == 2 && static_cast<unsigned char>(out[0]) == 0xA1 + row &&
+                     static_cast<unsigned char>(out[1]) == 0xA1 + cell)
+                value = kKeepCharacter;
+            table.ascii[row * kCells + cell] = value;
+        }
+    }
+    return table;
+}
+
+const NarrowTable& narrowTable() {
+    static const NarrowTable table = buildNarrowTable();
+    return table;
+}
+
 } // namespace
 
 QUORL_HOOK(text_hook_narrow_jisx0208) {
-    switch (argv[0]) {
+    const unsigned int character = argv[0];
+    switch (character) {
     case 0xA1A1:
         return eb_write_text_string(book, "&nbsp;");
     case 0xA1E3:
@@ -212,12 +279,26 @@ QUORL_HOOK(text_hook_narrow_jisx0208) {
     case 0xA1F5:
         return writeBookText(book, "&");
     default:
-        // Whatever the EB Library turns the character into ("\"" among
-        // others) is book text too.
-        char out[2];
-        const int count = eucToAscii(out, appendix, container, code, argc, argv);
-        return writeBookText(book, QByteArrayView(out, count));
+        break;
     }
+    // Whatever the EB Library turns the character into ("\"" among others)
+    // is book text too.
+    const unsigned int row = (character >> 8) - 0xA1;
+    const unsigned int cell = (character & 0xFF) - 0xA1;
+    if (character <= 0xFFFF && row < kCells && cell < kCells) {
+        const unsigned char value = narrowTable().ascii[row * kCells + cell];
+        if (value == kKeepCharacter) {
+            const char bytes[2] = {char(character >> 8), char(character & 0xFF)};
+            return writeBookText(book, QByteArrayView(bytes, 2));
+        }
+        if (value != kAskLibrary) {
+            const char byte = char(value);
+            return writeBookText(book, QByteArrayView(&byte, 1));
+        }
+    }
+    char out[2];
+    const int count = eucToAscii(out, appendix, container, code, argc, argv);
+    return writeBookText(book, QByteArrayView(out, count));
 }
 
 QUORL_HOOK(text_hook_iso8859_1) {

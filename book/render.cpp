@@ -2,6 +2,7 @@
 // hooks mark, and the pages that report a failed read.
 #include "book/render.h"
 
+#include "book/bookdecode.h"
 #include "book/gb2312.h"
 #include "book/hooks.h"
 #include "book/qbookentry.h"
@@ -10,6 +11,7 @@
 #include "platform/textcodec.h"
 
 #include <QProgressBar>
+#include <QVarLengthArray>
 #include <QVector>
 
 #include <fcntl.h>
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 const std::array<LinkKey, 32> LinkKeys = {{
@@ -106,13 +109,15 @@ void debugDump(const char* fixedPath, const QByteArray& bytes) {
     ::close(fd);
 }
 
+} // namespace
+
 // A position just after an entry's start (a hit often points a few bytes
 // in) shows the whole entry; one further in shows from where it is, and
 // insideEntry tells so. A position inside a two-byte character or escape
 // cannot be read from, so the few bytes before it are tried as well. When
 // the entry's start cannot be found because the text after the entry is
 // broken, the position is read as it is. False when nothing can be read.
-bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
+bool snapByLibrary(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
     const qint64 requested = address(position);
     for (int back = 0; back <= kSnapDistance && requested - back >= 0; ++back) {
         const qint64 at = requested - back;
@@ -146,26 +151,272 @@ bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& i
     return false;
 }
 
+namespace {
+
+// The same answer without reading the entry three times, for the common
+// case of a position that is an entry's start: the bytes around it are read
+// once and walked the way the EB Library walks them (a forward read stops at
+// the next keyword start carrying the read's first keyword code, once a
+// character has been seen; a backward step scans back for that code and
+// checks each find with a forward read). Only what can be followed exactly
+// is: any other escape that ends a read, text near the end of the bytes at
+// hand, another book character code or the appendix's stop codes leave it to
+// the EB Library.
+namespace entrystart {
+
+// Bytes read around the position at first, and at most: the entry before it
+// and the entry itself must lie inside, or the EB Library is asked.
+constexpr qint64 kBehind = 2048;
+constexpr qint64 kAhead = 4096;
+constexpr qint64 kMostBehind = 32 * 1024;
+constexpr qint64 kMostAhead = 64 * 1024;
+// The longest escape (MPEG) is 46 bytes; a walk stops this far from the end
+// of the bytes at hand.
+constexpr qint64 kMargin = 64;
+
+struct Raw {
+    qint64 base = 0;
+    qint64 size = 0;
+    // A walk needed bytes outside; more may give an answer.
+    bool ranOut = false;
+    QVarLengthArray<unsigned char, kBehind + kAhead> bytes;
+
+    bool read(EB_Book* book, qint64 around, qint64 behind, qint64 ahead) {
+        base = qMax<qint64>(0, around - behind);
+        bytes.resize(around + ahead - base);
+        ranOut = false;
+        const EB_Position from{int(base / EB_SIZE_PAGE + 1), int(base % EB_SIZE_PAGE)};
+        ssize_t got = 0;
+        if (eb_seek_text(book, &from) != EB_SUCCESS ||
+            eb_read_rawtext(book, size_t(bytes.size()), reinterpret_cast<char*>(bytes.data()),
+                            &got) != EB_SUCCESS ||
+            got <= 0)
+            return false;
+        size = got;
+        return true;
+    }
+    bool has(qint64 at, qint64 count) const { return at >= base && at + count <= base + size; }
+    const unsigned char* at(qint64 address) const { return bytes.data() + (address - base); }
+    unsigned int byte(qint64 address) const { return *at(address); }
+    unsigned int word(qint64 address) const { return byte(address) << 8 | byte(address + 1); }
+};
+
+struct Book {
+    bool epwing;
+    bool gb2312;
+};
+
+// Where a forward read from `from` stops at a keyword start; false when it
+// stops any other way or runs out of bytes.
+bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop) {
+    qint64 at = from;
+    bool printable = false;
+    int autoCode = -1;
+    const qint64 limit = raw.base + raw.size - kMargin;
+    while (at >= raw.base && at < limit) {
+        const unsigned char* p = raw.at(at);
+        if (p[0] != 0x1F) {
+            printable = true; // a JIS X 0208, GB 2312 or local character
+            at += 2;
+            continue;
+        }
+        const bool oldEbArgument = !book.epwing && p[2] >= 0x1F;
+        qint64 step = 2;
+        switch (p[1]) {
+        case 0x03: // end of text
+        case 0x6C: // end of image page
+            return false;
+        case 0x09: // indent; a stop code only with the appendix's codes
+        case 0x14:
+        case 0x4C:
+            step = 4;
+            break;
+        case 0x1A:
+        case 0x1B:
+        case 0x1E:
+        case 0x1F:
+        case 0xE0:
+            step = oldEbArgument ? 2 : 4;
+            break;
+        case 0x1C:
+        case 0x1D:
+            step = book.gb2312 || oldEbArgument ? 2 : 4;
+            break;
+        case 0x39:
+            step = 46;
+            break;
+        case 0x3C:
+        case 0x4D:
+            step = 20;
+            break;
+        case 0x41: {
+            const int keyword = int(p[2] << 8 | p[3]);
+            if (printable && keyword == autoCode) {
+                stop = at;
+                return true;
+            }
+            if (autoCode < 0)
+                autoCode = keyword;
+            step = 4;
+            break;
+        }
+        case 0x42:
+            step = p[2] != 0 ? 2 : 4;
+            break;
+        case 0x44:
+            step = 12;
+            break;
+        case 0x45:
+            step = p[2] == 0x1F ? 2 : 4;
+            break;
+        case 0x4A:
+            step = 18;
+            break;
+        case 0x4B:
+            if (p[8] == 0x1F && p[9] == 0x6B)
+                return false; // a graphic reference ends the read
+            step = 8;
+            break;
+        case 0x4F:
+            step = 34;
+            break;
+        case 0x52:
+        case 0x62:
+        case 0x63:
+        case 0x64:
+            step = 8;
+            break;
+        case 0x53:
+            step = 10;
+            break;
+        default:
+            break;
+        }
+        at += step;
+    }
+    raw.ranOut = true;
+    return false;
+}
+
+// Whether a backward step from `end`, where the read from `start` stopped,
+// comes back to `start`. The scan goes back a page at a time and, as the EB
+// Library does, leaves out the byte just before each page it read; so the
+// entry before may be missed, and the step then lands elsewhere.
+bool backwardReturnsTo(Raw& raw, const Book& book, qint64 start, qint64 end) {
+    const unsigned int stopCode = raw.word(start + 2);
+    bool seenStart = false;
+    qint64 location = end;
+    while (location > 0) {
+        const qint64 readFrom = location < EB_SIZE_PAGE + 3 ? 0 : location - EB_SIZE_PAGE + 3;
+        if (!raw.has(location - 1, 4))
+            return false;
+        // The scan may need bytes before those at hand.
+        const qint64 lowest = qMax(readFrom, raw.base);
+        // Only places holding 0x1F can match; look for those alone.
+        for (qint64 x = location - 1; x >= lowest; --x) {
+            const void* found = memrchr(raw.at(lowest), 0x1F, size_t(x - lowest + 1));
+            if (!found)
+                break;
+            x = static_cast<const unsigned char*>(found) - raw.at(lowest) + lowest;
+            const unsigned int here = raw.word(x);
+            if (here == 0x1F02)
+                return false; // the text's beginning would be taken instead
+            if (here != 0x1F41 || raw.word(x + 2) != stopCode)
+                continue;
+            if (x > start)
+                return false; // a keyword start inside the entry
+            if (x == start) {
+                seenStart = true;
+                continue;
+            }
+            // The entry before: a read from it that stops short of end ends
+            // the scan, and where that read stopped is the answer (not the
+            // find before it), so it must stop at start itself.
+            qint64 stop = 0;
+            return seenStart && stopOfRead(raw, book, x, stop) && stop == start;
+        }
+        if (lowest > readFrom) {
+            raw.ranOut = true;
+            return false;
+        }
+        location = readFrom - 1;
+    }
+    return false;
+}
+
+// True when the EB Library's forward-then-backward step from position would
+// give position itself.
+bool isEntryStart(EB_Book* book, EB_Appendix* app, const EB_Position& position, Raw& raw) {
+    if (app && app->subbook_current && app->subbook_current->stop_code0 != 0)
+        return false;
+    if (book->character_code != EB_CHARCODE_JISX0208 &&
+        book->character_code != EB_CHARCODE_JISX0208_GB2312)
+        return false;
+    const qint64 start = address(position);
+    if (!raw.read(book, start, kBehind, kAhead))
+        return false;
+    for (bool widened = false;; widened = true) {
+        if (!raw.has(start, 4) || raw.word(start) != 0x1F41)
+            return false;
+        const Book kind{book->disc_code == EB_DISC_EPWING,
+                        book->character_code == EB_CHARCODE_JISX0208_GB2312};
+        qint64 end = 0;
+        if (stopOfRead(raw, kind, start, end) && backwardReturnsTo(raw, kind, start, end))
+            return true;
+        // A long entry, or a long one before it: once more with all bytes
+        // that may be needed.
+        if (widened || !raw.ranOut || raw.size < qint64(raw.bytes.size()) ||
+            !raw.read(book, start, kMostBehind, kMostAhead))
+            return false;
+    }
+}
+
+} // namespace entrystart
+
+} // namespace
+
+bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
+    entrystart::Raw raw;
+    if (entrystart::isEntryStart(book, app, position, raw)) {
+        insideEntry = false;
+        return true;
+    }
+    return snapByLibrary(book, app, position, insideEntry);
+}
+
+namespace {
+
 // Turns the n-th INSERT_MARK into the anchor of positionList[n]. Marks whose
-// target never came are dropped; targets without a mark are forgotten.
-QByteArray makeLinks(const QByteArray& text, QStringList& positionList) {
+// target never came are dropped; targets without a mark are forgotten. The
+// page is built in one buffer: head, the linked text, tail.
+QByteArray makeLinks(QByteArrayView head, QByteArrayView text, QByteArrayView tail,
+                     QStringList& positionList) {
+    const char mark = INSERT_MARK[0];
     QByteArray out;
-    out.reserve(text.size() + text.count(INSERT_MARK[0]) * 64);
+    out.reserve(head.size() + text.size() + tail.size() + positionList.size() * 64);
+    out.append(head);
     int index = 0;
+    const char* const data = text.data();
     qsizetype done = 0;
-    for (qsizetype at = text.indexOf(INSERT_MARK[0]); at >= 0;
-         at = text.indexOf(INSERT_MARK[0], done)) {
-        out.append(text.constData() + done, at - done);
+    for (;;) {
+        const void* found = std::memchr(data + done, mark, size_t(text.size() - done));
+        if (!found)
+            break;
+        const qsizetype at = static_cast<const char*>(found) - data;
+        out.append(data + done, at - done);
         done = at + 1;
         if (index < positionList.size() && !positionList[index].isEmpty()) {
             out += "<a href=\"qbook:";
-            out += positionList[index].toLatin1();
+            // Targets are "%d_%d", plain ASCII.
+            for (const QChar c : std::as_const(positionList[index]))
+                out += char(c.unicode() < 0x100 ? c.unicode() : '?');
             out += "\">";
             out += linkLabel(index);
         }
         ++index;
     }
-    out.append(text.constData() + done, text.size() - done);
+    out.append(data + done, text.size() - done);
+    out.append(tail);
     while (positionList.size() > index)
         positionList.removeLast();
     return out;
@@ -383,7 +634,7 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     if (total == 0) {
         if (remembered.page != -1)
             eb_seek_text(&book, &remembered);
-        QByteArray page = makeLinks(pageStart + text + pageEnd, positionList);
+        QByteArray page = makeLinks(pageStart, text, pageEnd, positionList);
         page += "\n\nRead Error\n";
         const QByteArray where =
             QStringLiteral("%1: page %2, offset %3: %4")
@@ -398,10 +649,10 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     }
 
     debugDump("/tmp/test1.html", text);
-    const QByteArray linked = makeLinks(pageStart + text + pageEnd, positionList);
+    const QByteArray linked = makeLinks(pageStart, text, pageEnd, positionList);
     debugDump("/tmp/test.html", linked);
 
-    QString result = codec->toUnicode(linked);
+    QString result = decodeBookBytes(codec, linked);
     if (characterCode == EB_CHARCODE_JISX0208_GB2312) {
         result = decodeGb2312Marks(result);
         debugDump("/tmp/test2.html", result.toUtf8());

@@ -2,6 +2,11 @@
 #include <QByteArray>
 #include <array>
 
+extern "C" {
+#include <eb/appendix.h>
+#include <eb/eb.h>
+}
+
 // The first 32 links of a page are labelled with one character and reached
 // by its key; later ones by their typed number. The digit 0 and the letters
 // C, V and X have no row.
@@ -19,3 +24,11 @@ QByteArray linkLabel(int index);
 // Index of the link that a key code (key >= 0) or a typed link number
 // (key < 0) selects; -1 when none does. Not checked against the page.
 int linkIndexForKey(int key);
+
+// A position just after an entry's start (a hit often points a few bytes
+// in) moves to that start; one further in stays, and insideEntry says so.
+// What the EB Library's forward and backward steps give; false when nothing
+// can be read there.
+bool snapToEntry(EB_Book* book, EB_Appendix* appendix, EB_Position& position, bool& insideEntry);
+// The same, always asking the EB Library (three reads of the entry).
+bool snapByLibrary(EB_Book* book, EB_Appendix* appendix, EB_Position& position, bool& insideEntry);

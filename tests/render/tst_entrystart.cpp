@@ -1,0 +1,160 @@
+// Finding an entry's start must give what the EB Library's forward and
+// backward steps give, at entry starts, just after them, just before them and
+// anywhere else, on the test books and the real books of the shared folder.
+#include "book/render.h"
+#include "tests/support/testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <algorithm>
+#include <cstdlib>
+#include <random>
+#include <vector>
+
+extern "C" {
+#include <eb/appendix.h>
+#include <eb/eb.h>
+#include <eb/error.h>
+#include <eb/text.h>
+}
+
+class TestEntryStart : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void sameAsLibrary_data();
+    void sameAsLibrary();
+};
+
+void TestEntryStart::initTestCase() {
+    QCOMPARE(eb_initialize_library(), EB_SUCCESS);
+}
+
+void TestEntryStart::cleanupTestCase() {
+    eb_finalize_library();
+}
+
+void TestEntryStart::sameAsLibrary_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<int>("subbook");
+    QTest::addColumn<QString>("appendix");
+    const TestSupport::TestBooks& books = TestSupport::testBooks();
+    if (books.ok()) {
+        QTest::newRow("EPWING 1") << books.epwing << 0 << QString();
+        QTest::newRow("EPWING 2") << books.epwing << 1 << QString();
+        QTest::newRow("EPWING with appendix") << books.epwing << 0 << books.appendix;
+        QTest::newRow("EB") << books.eb << 0 << QString();
+        QTest::newRow("Latin-1") << books.latin << 0 << QString();
+    }
+    const QString shared =
+        QFile::decodeName(qgetenv("QUORL_SHARED_DIR")) + QStringLiteral("/books");
+    for (const QString& name : QDir(shared).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = shared + QLatin1Char('/') + name;
+        if (name.contains(QStringLiteral("appendix")))
+            continue;
+        for (int subbook = 0; subbook < 4; ++subbook)
+            QTest::addRow("%s %d", qPrintable(name), subbook) << path << subbook << QString();
+    }
+    if (!books.ok() && !QDir(shared).exists())
+        QSKIP("neither the test books nor the shared books are there");
+}
+
+namespace {
+
+qint64 address(const EB_Position& p) {
+    return qint64(p.page - 1) * EB_SIZE_PAGE + p.offset;
+}
+
+EB_Position position(qint64 at) {
+    return EB_Position{int(at / EB_SIZE_PAGE + 1), int(at % EB_SIZE_PAGE)};
+}
+
+} // namespace
+
+void TestEntryStart::sameAsLibrary() {
+    QFETCH(QString, path);
+    QFETCH(int, subbook);
+    QFETCH(QString, appendix);
+
+    EB_Book book;
+    eb_initialize_book(&book);
+    EB_Appendix app;
+    eb_initialize_appendix(&app);
+    EB_Subbook_Code codes[EB_MAX_SUBBOOKS];
+    int count = 0;
+    if (eb_bind(&book, QFile::encodeName(path).constData()) != EB_SUCCESS ||
+        eb_subbook_list(&book, codes, &count) != EB_SUCCESS || subbook >= count) {
+        eb_finalize_book(&book);
+        eb_finalize_appendix(&app);
+        QSKIP("no such subbook");
+    }
+    QCOMPARE(eb_set_subbook(&book, codes[subbook]), EB_SUCCESS);
+    EB_Appendix* appendixUsed = nullptr;
+    if (!appendix.isEmpty()) {
+        QCOMPARE(eb_bind_appendix(&app, QFile::encodeName(appendix).constData()), EB_SUCCESS);
+        QCOMPARE(eb_set_appendix_subbook(&app, codes[subbook]), EB_SUCCESS);
+        appendixUsed = &app;
+    }
+
+    // Entry starts, as stepping forward gives them.
+    std::vector<qint64> starts;
+    EB_Position at;
+    if (eb_text(&book, &at) == EB_SUCCESS) {
+        while (starts.size() < 200000) {
+            starts.push_back(address(at));
+            if (eb_seek_text(&book, &at) != EB_SUCCESS ||
+                eb_forward_text(&book, appendixUsed) != EB_SUCCESS ||
+                eb_tell_text(&book, &at) != EB_SUCCESS)
+                break;
+        }
+    }
+    QVERIFY(!starts.empty());
+
+    // Starts spread over the whole text, the first and last ones, and those
+    // whose entry before begins near where the backward scan turns a page
+    // (2,046 bytes before the entry's end, a byte it never looks at).
+    std::vector<qint64> chosen;
+    const size_t every = std::max<size_t>(1, starts.size() / 400);
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const bool spread = i % every == 0 || i < 50 || i + 50 >= starts.size();
+        const bool turn = i >= 1 && i + 1 < starts.size() &&
+                          std::abs(starts[i - 1] - (starts[i + 1] - 2046)) <= 8;
+        if (spread || turn)
+            chosen.push_back(starts[i]);
+    }
+    // Around each of them, and random places up to past the last one.
+    std::vector<qint64> places;
+    for (qint64 start : chosen)
+        for (int d : {-2, -1, 0, 1, 3, 4, 5})
+            if (start + d >= 0)
+                places.push_back(start + d);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<qint64> anywhere(0, starts.back() + 4096);
+    for (int i = 0; i < 300; ++i)
+        places.push_back(anywhere(random));
+
+    int mismatches = 0;
+    for (qint64 place : places) {
+        EB_Position fast = position(place);
+        EB_Position slow = fast;
+        bool fastInside = false, slowInside = false;
+        const bool fastOk = eb_seek_text(&book, &fast) == EB_SUCCESS &&
+                            snapToEntry(&book, appendixUsed, fast, fastInside);
+        const bool slowOk = eb_seek_text(&book, &slow) == EB_SUCCESS &&
+                            snapByLibrary(&book, appendixUsed, slow, slowInside);
+        if (fastOk != slowOk ||
+            (fastOk && (address(fast) != address(slow) || fastInside != slowInside))) {
+            if (++mismatches <= 10)
+                qWarning("at %lld: %d %lld %d, the EB Library %d %lld %d", place, fastOk,
+                         address(fast), fastInside, slowOk, address(slow), slowInside);
+        }
+    }
+    eb_finalize_appendix(&app);
+    eb_finalize_book(&book);
+    QCOMPARE(mismatches, 0);
+}
+
+QTEST_GUILESS_MAIN(TestEntryStart)
+#include "tst_entrystart.moc"
