@@ -96,6 +96,11 @@ EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text) {
     return used > 0 ? eb_write_text(book, out, size_t(used)) : EB_SUCCESS;
 }
 
+bool endsInBreak(QByteArrayView html) {
+    return html.endsWith(' ') || html.endsWith("&nbsp;") || html.endsWith("<p>") ||
+           html.endsWith("<br>");
+}
+
 namespace {
 
 // Pieces shared by the heading and the text tables.
@@ -265,13 +270,33 @@ const NarrowTable& narrowTable() {
     return table;
 }
 
+// Whether what this read has written so far ends in a break.
+bool followsBreak(EB_Book* book) {
+    const HookState& state = hookState();
+    if (!state.textChunk)
+        return true;
+    const EB_Text_Context& context = book->text_context;
+    // Output that did not fit waits in unprocessed; it is the latest text.
+    if (context.unprocessed && context.unprocessed_size > 0)
+        return endsInBreak(
+            QByteArrayView(context.unprocessed, qsizetype(context.unprocessed_size)));
+    if (context.out < state.textChunk)
+        return true;
+    if (context.out == state.textChunk)
+        return state.chunkFollowsBreak;
+    return endsInBreak(QByteArrayView(state.textChunk, context.out - state.textChunk));
+}
+
 } // namespace
 
 QUORL_HOOK(text_hook_narrow_jisx0208) {
     const unsigned int character = argv[0];
     switch (character) {
     case 0xA1A1:
-        return eb_write_text_string(book, "&nbsp;");
+        // A space after a word may break the line, so that paragraphs of
+        // narrow text wrap between words; runs of spaces and indentation
+        // stay as they are.
+        return eb_write_text_string(book, followsBreak(book) ? "&nbsp;" : " ");
     case 0xA1E3:
         return writeBookText(book, "<");
     case 0xA1E4:

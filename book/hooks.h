@@ -38,6 +38,13 @@ struct HookState {
     // Index in the entry's positionList of the link whose anchor is written
     // but whose closing tag is still to come; -1 when none is open.
     int openLink = -1;
+    // The entry text reader's current output buffer, and whether the text
+    // before it ended in a break (see endsInBreak; the text's start counts as
+    // one). Narrow spaces look back through these to choose between a
+    // breaking and a non-breaking space. Null outside entry text reads
+    // (headings), where every narrow space stays non-breaking.
+    const char* textChunk = nullptr;
+    bool chunkFollowsBreak = true;
 };
 HookState& hookState();
 
@@ -46,6 +53,10 @@ HookState& hookState();
 QByteArray htmlEscape(QByteArrayView text);
 // Writes book text into the EB Library's output buffer, escaped.
 EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text);
+
+// Whether written HTML ends where a space must not collapse: in a space, a
+// non-breaking space or a new line ("<p>", "<br>").
+bool endsInBreak(QByteArrayView html);
 
 // Links. Every anchor is an INSERT_MARK in the text plus one string in the
 // entry's positionList, in the same order; the reader turns the n-th mark

@@ -561,6 +561,8 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
             if (eb_tell_text(&book, &at) != EB_SUCCESS)
                 at = EB_Position{-1, 0};
             ssize_t length = 0;
+            state.textChunk = buffer;
+            state.chunkFollowsBreak = text.isEmpty() || endsInBreak(text);
             const EB_Error_Code error =
                 eb_read_text(&book, app, &textHooks, this, kChunk, buffer, &length);
             if (error != EB_SUCCESS) {
@@ -608,6 +610,8 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
         if (--passes > 0 && eb_forward_text(&book, app) != EB_SUCCESS)
             break;
     }
+
+    state.textChunk = nullptr; // the buffer ends with this read
 
     // A link the text left open (cut inside a reference) is closed here.
     if (state.openLink >= 0 && state.openLink < positionList.size() &&

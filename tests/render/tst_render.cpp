@@ -55,7 +55,7 @@ QVector<HookRow> hookRows() {
     const QByteArray italic = esc(0xE0, QByteArray("\x00\x01", 2));
     const QByteArray bold = esc(0xE0, QByteArray("\x00\x03", 2));
     const QByteArray endDecoration = esc(0xE1);
-    return {
+    QVector<HookRow> rows = {
         {"wide text", jis("ＡＢ漢"), "ＡＢ漢"},
         {"wide < & > stay full width", jis("＜＆＞"), "＜＆＞"},
         {"narrow < > & \" are escaped", narrowOn + jis("＜＞＆”’") + narrowOff,
@@ -87,7 +87,31 @@ QVector<HookRow> hookRows() {
          "&nbsp;" + anchor("0_0", 0) + "Ｘ</a>"},
         {"image group", esc(0x4B, bcd(9, 4) + bcd(0, 2)) + jis("Ｇ") + esc(0x6B),
          " " + anchor("9_0", 0) + "[Image]Ｇ</a>"},
+        // Narrow spaces between words may break the line; runs of them and
+        // those that start the text or a line stay non-breaking.
+        {"narrow words break at single spaces", narrowOn + jis("Ａ　ｂｃ　ｄ．") + narrowOff,
+         "A bc d."},
+        {"narrow double spaces and indentation kept",
+         narrowOn + jis("　　Ａ　　Ｂ") + esc(0x0A) + jis("　Ｃ　Ｄ") + narrowOff,
+         "&nbsp;&nbsp;A &nbsp;B<p>&nbsp;C D"},
+        {"narrow space after wide text", jis("漢") + narrowOn + jis("　Ａ") + narrowOff, "漢 A"},
+        {"narrow space after a closing tag",
+         bold + narrowOn + jis("Ａ") + narrowOff + endDecoration + narrowOn + jis("　Ｂ") +
+             narrowOff,
+         "<b>A</b> B"},
     };
+    // Paragraphs longer than one read of the EB Library, shifted so that
+    // double spaces fall on every place of its buffer's end.
+    for (int shift = 0; shift < 8; ++shift) {
+        static const char* const names[] = {"long paragraph, shift 0", "long paragraph, shift 1",
+                                            "long paragraph, shift 2", "long paragraph, shift 3",
+                                            "long paragraph, shift 4", "long paragraph, shift 5",
+                                            "long paragraph, shift 6", "long paragraph, shift 7"};
+        rows.append({names[shift],
+                     narrowOn + jis("ａ").repeated(shift) + jis("ｂ　　").repeated(300) + narrowOff,
+                     QByteArray("a").repeated(shift) + QByteArray("b &nbsp;").repeated(300)});
+    }
+    return rows;
 }
 
 // A text of its own between the begin and end escapes of a text.
@@ -378,9 +402,10 @@ void TestRender::stopCodeModes_data() {
     const QString banana = QStringLiteral("<strong>banana");
     const QString kanji = QString::fromUtf8("<strong>かんじ");
     const QString pineapple = QStringLiteral("<strong>pineapple");
-    // The book's spaces are narrow ideographic spaces.
-    const QString yellow = QStringLiteral("A&nbsp;long&nbsp;yellow&nbsp;fruit");
-    const QString back = QStringLiteral("Back&nbsp;to");
+    // The book's spaces are narrow ideographic spaces; between words they
+    // are plain spaces, so the text wraps there.
+    const QString yellow = QStringLiteral("A long yellow fruit");
+    const QString back = QStringLiteral("Back to");
     QTest::newRow("entry start") << 0 << kBanana << QStringList{banana, yellow}
                                  << QStringList{apple, kanji};
     QTest::newRow("3 bytes in shows the whole entry")
