@@ -26,6 +26,9 @@ constexpr int kMaxBitmap = EB_SIZE_WIDE_FONT_48;
 // Books sharing one character code get their own names; far more slots than
 // dictionaries anyone keeps.
 constexpr int kMaxSlots = 64;
+// Characters whose images are remembered across reads; past this many the
+// memory starts afresh.
+constexpr qsizetype kMaxRemembered = 8192;
 
 struct Glyph {
     unsigned char bitmap[kMaxBitmap];
@@ -124,6 +127,14 @@ QString highlightName(const QString& normalName) {
     return QLatin1String(kHighlightPrefix) + normalName.mid(int(sizeof kNormalPrefix) - 1);
 }
 
+EB_Error_Code writeImageReference(EB_Book* book, const QString& name, int code, int width,
+                                  int height) {
+    char html[160];
+    std::snprintf(html, sizeof html, "<img src=\"%s\" alt=\"GAIJI(%x)\" width=%d height=%d>",
+                  name.toLatin1().constData(), unsigned(code), width, height);
+    return eb_write_text_string(book, html);
+}
+
 } // namespace
 
 QImage glyphImage(const unsigned char* bitmap, int width, int height, QRgb ink, QRgb paper,
@@ -154,6 +165,38 @@ QString imageName(Width width, int code, int slot) {
 }
 
 EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
+    HookState& state = hookState();
+    int& last = width == Width::Narrow ? state.last_narrow_font : state.last_wide_font;
+
+    // Everything the images depend on besides the glyph; with the same book,
+    // font and code the glyph is the same too.
+    HookState::GaijiLook look;
+    if (ensureFont(book, width)) {
+        EB_Subbook_Code subbook = 0;
+        EB_Font_Code font = 0;
+        if (eb_subbook(book, &subbook) == EB_SUCCESS && eb_font(book, &font) == EB_SUCCESS) {
+            look.book = int(book->code);
+            look.subbook = int(subbook);
+            look.font = int(font);
+            look.code = code;
+            look.wide = width == Width::Wide;
+            look.pixelSize = displayPixelSize();
+            look.highlight = highlightBackground();
+            look.dpr = devicePixelRatio();
+        }
+    }
+    // Written before, and the registry (emptied at every search, shared with
+    // other books' glyphs) still holds the very images made then.
+    if (look.pixelSize > 0) {
+        const auto known = state.gaijiImages.constFind(look);
+        if (known != state.gaijiImages.cend() &&
+            ImageRegistry::lookup(known->name).cacheKey() == known->normalImage &&
+            ImageRegistry::lookup(highlightName(known->name)).cacheKey() == known->highlightImage) {
+            last = code;
+            return writeImageReference(book, known->name, code, known->width, known->height);
+        }
+    }
+
     Glyph glyph;
     if (!readGlyph(book, width, code, glyph))
         return eb_write_text_string(book, width == Width::Narrow ? "&nbsp;" : "&nbsp;&nbsp;");
@@ -168,8 +211,6 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
     key.append(reinterpret_cast<const char*>(glyph.bitmap), bytes);
     const QString name = slotName(width, code, key);
 
-    HookState& state = hookState();
-    int& last = width == Width::Narrow ? state.last_narrow_font : state.last_wide_font;
     if (code != last || !ImageRegistry::contains(name)) {
         const qreal dpr = devicePixelRatio();
         const QSize devicePixels(qMax(1, qRound(shownWidth * dpr)), qMax(1, qRound(height * dpr)));
@@ -178,17 +219,20 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
         // colour while a list row is selected.
         const QRgb white = QColor(Qt::color0).rgb();
         const QRgb black = QColor(Qt::color1).rgb();
-        ImageRegistry::registerImage(name, coloured(mono, black, white, devicePixels, dpr), key);
-        ImageRegistry::registerImage(
-            highlightName(name), coloured(mono, white, highlightBackground(), devicePixels, dpr),
-            key);
+        const QImage normal = coloured(mono, black, white, devicePixels, dpr);
+        const QImage highlight = coloured(mono, white, highlightBackground(), devicePixels, dpr);
+        ImageRegistry::registerImage(name, normal, key);
+        ImageRegistry::registerImage(highlightName(name), highlight, key);
+        if (look.pixelSize == height && look.dpr == dpr) {
+            if (state.gaijiImages.size() >= kMaxRemembered)
+                state.gaijiImages.clear();
+            state.gaijiImages.insert(look, HookState::GaijiImages{name, normal.cacheKey(),
+                                                                  highlight.cacheKey(), shownWidth,
+                                                                  height});
+        }
     }
     last = code;
-
-    char html[160];
-    std::snprintf(html, sizeof html, "<img src=\"%s\" alt=\"GAIJI(%x)\" width=%d height=%d>",
-                  name.toLatin1().constData(), unsigned(code), shownWidth, height);
-    return eb_write_text_string(book, html);
+    return writeImageReference(book, name, code, shownWidth, height);
 }
 
 } // namespace Gaiji

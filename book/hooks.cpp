@@ -3,6 +3,7 @@
 #include "book/qbookentry.h"
 
 #include <iterator>
+#include <utility>
 
 extern "C" {
 #include <eb/defs.h>
@@ -11,6 +12,12 @@ extern "C" {
 HookState& hookState() {
     static HookState state;
     return state;
+}
+
+void HookState::startRead() {
+    QHash<GaijiLook, GaijiImages> kept = std::move(gaijiImages);
+    *this = HookState{};
+    gaijiImages = std::move(kept);
 }
 
 namespace {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QHash>
+#include <QRgb>
 #include <QString>
 
 extern "C" {
@@ -20,6 +22,36 @@ inline constexpr char GB2312_MARK[] = "__GB2312__";
 // only the book being read, and reads never overlap (one GUI thread), so one
 // process-wide instance serves every book. Reach it through hookState() only.
 struct HookState {
+    // An external character as it was last drawn: which glyph, at what size
+    // and in which colours.
+    struct GaijiLook {
+        int book = 0; // EB_Book::code, new at every bind
+        int subbook = 0;
+        int font = 0;
+        int code = 0;
+        bool wide = false;
+        int pixelSize = 0;
+        QRgb highlight = 0;
+        qreal dpr = 1.0;
+        friend bool operator==(const GaijiLook&, const GaijiLook&) = default;
+        friend size_t qHash(const GaijiLook& look, size_t seed = 0) {
+            return qHashMulti(seed, look.book, look.subbook, look.font, look.code, look.wide,
+                              look.pixelSize, look.highlight, look.dpr);
+        }
+    };
+    // The images registered for it and the size its <img> gives.
+    struct GaijiImages {
+        QString name;
+        qint64 normalImage = 0; // QImage::cacheKey() of the registered images
+        qint64 highlightImage = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // Kept across reads (see startRead): a character met again is written
+    // from here while the image registry still holds these very images.
+    QHash<GaijiLook, GaijiImages> gaijiImages;
+
+    // Everything below belongs to one read.
     EB_Position last_newline{0, 0};
     bool isHookKeyword = false;
     bool isInReference = false;
@@ -45,6 +77,9 @@ struct HookState {
     // (headings), where every narrow space stays non-breaking.
     const char* textChunk = nullptr;
     bool chunkFollowsBreak = true;
+
+    // Resets everything but what is kept across reads.
+    void startRead();
 };
 HookState& hookState();
 

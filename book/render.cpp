@@ -438,7 +438,7 @@ struct Visit {
 QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget* parent) {
     // All hook state belongs to this read.
     HookState& state = hookState();
-    state = HookState{};
+    state.startRead();
     state.qbb = browser;
     state.UseSubSupFont = config ? config->useSubSupFont : true;
     state.vexa_stop_code0 = stopCode0;

@@ -199,6 +199,8 @@ private slots:
     void missingCharacterIsBlank_data();
     void missingCharacterIsBlank();
     void sameCodeInTwoBooksKeepsBothGlyphs();
+    void imagesKeptAcrossReads_data();
+    void imagesKeptAcrossReads();
     void bookWithout16DotFontUsesItsOwn();
 
     void realBookCharacters();
@@ -512,6 +514,87 @@ void TestGaiji::sameCodeInTwoBooksKeepsBothGlyphs() {
     QCOMPARE(hookOutput(&second.book, Width::Wide, 0xA121),
              QByteArray("<img src=\"n-font_wa121\" alt=\"GAIJI(a121)\" width=16 height=16>"));
     QCOMPARE(ImageRegistry::count(), 6);
+
+    // After a search empties the registry, whichever book comes first takes
+    // the plain name, and neither reuses images made under the old names.
+    ImageRegistry::clear();
+    QCOMPARE(hookOutput(&second.book, Width::Narrow, 0xA121),
+             QByteArray("<img src=\"n-font_na121\" alt=\"GAIJI(a121)\" width=8 height=16>"));
+    QCOMPARE(hookOutput(&first.book, Width::Narrow, 0xA121),
+             QByteArray("<img src=\"n-font_na121_2\" alt=\"GAIJI(a121)\" width=8 height=16>"));
+    verifyDots(ImageRegistry::lookup("n-font_na121"), inverse, kBlack, kWhite, scale);
+    verifyDots(ImageRegistry::lookup("n-font_na121_2"), hbar, kBlack, kWhite, scale);
+    verifyDots(ImageRegistry::lookup("h-font_na121_2"), hbar, kWhite, kHighlight, scale);
+}
+
+void TestGaiji::imagesKeptAcrossReads_data() {
+    QTest::addColumn<Width>("width");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("kept");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<QRgb>("highlight");
+    QTest::newRow("narrow, nothing changed") << Width::Narrow << "" << true << 16 << kHighlight;
+    QTest::newRow("wide, nothing changed") << Width::Wide << "" << true << 16 << kHighlight;
+    QTest::newRow("larger text") << Width::Narrow << "size 24" << false << 24 << kHighlight;
+    QTest::newRow("back to a size whose images were replaced")
+        << Width::Wide << "size 24, then 16" << false << 16 << kHighlight;
+    QTest::newRow("another highlight colour")
+        << Width::Narrow << "highlight" << false << 16 << qRgb(0x80, 0, 0);
+    QTest::newRow("registry emptied") << Width::Wide << "clear" << false << 16 << kHighlight;
+}
+
+void TestGaiji::imagesKeptAcrossReads() {
+    QFETCH(Width, width);
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    QFETCH(int, height);
+    QFETCH(QRgb, highlight);
+    QUORL_REQUIRE_TEST_BOOKS();
+    OpenBook sample(TestSupport::testBooks().epwing);
+    QVERIFY(sample.ok);
+    const QString name = width == Width::Narrow ? "n-font_na121" : "n-font_wa121";
+    const QByteArray first = hookOutput(&sample.book, width, 0xA121);
+    const qint64 normal = ImageRegistry::lookup(name).cacheKey();
+    const qint64 selected = ImageRegistry::lookup(highlightName(name)).cacheKey();
+
+    if (change.startsWith("size 24")) {
+        QBookEntry::font.setPixelSize(24);
+        if (change.endsWith("16")) {
+            hookState().startRead();
+            hookOutput(&sample.book, width, 0xA121);
+            QBookEntry::font.setPixelSize(16);
+        }
+    } else if (change == "highlight") {
+        QBookEntry::back_color = QColor(highlight);
+    } else if (change == "clear") {
+        ImageRegistry::clear();
+    }
+    // A new read, as every entry and heading starts one.
+    hookState().startRead();
+    const QByteArray again = hookOutput(&sample.book, width, 0xA121);
+    QBookEntry::back_color = QColor(kHighlight);
+
+    const int shownWidth = width == Width::Narrow ? height / 2 : height;
+    QCOMPARE(again, QByteArray("<img src=\"" + name.toLatin1() +
+                               "\" alt=\"GAIJI(a121)\" width=" + QByteArray::number(shownWidth) +
+                               " height=" + QByteArray::number(height) + ">"));
+    if (height == 16)
+        QCOMPARE(again, first);
+    QCOMPARE(ImageRegistry::count(), 2);
+    const QImage normalNow = ImageRegistry::lookup(name);
+    const QImage selectedNow = ImageRegistry::lookup(highlightName(name));
+    // Kept means the very images of the first read, not equal new ones.
+    QCOMPARE(normalNow.cacheKey() == normal, kept);
+    QCOMPARE(selectedNow.cacheKey() == selected, kept);
+    const qreal ratio = screenRatio();
+    QCOMPARE(normalNow.size(), QSize(qRound(shownWidth * ratio), qRound(height * ratio)));
+    QCOMPARE(selectedNow.size(), normalNow.size());
+    QCOMPARE(selectedNow.pixel(0, 0) == highlight || selectedNow.pixel(0, 0) == kWhite, true);
+    bool paperSeen = false;
+    for (int y = 0; y < selectedNow.height() && !paperSeen; ++y)
+        for (int x = 0; x < selectedNow.width() && !paperSeen; ++x)
+            paperSeen = selectedNow.pixel(x, y) == highlight;
+    QVERIFY(paperSeen);
 }
 
 void TestGaiji::bookWithout16DotFontUsesItsOwn() {
