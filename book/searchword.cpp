@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace {
 
 // The marker and its translation, as the search line may deliver either.
@@ -56,6 +58,13 @@ bool prepareSearchWord(const QString& word, QByteArray* euc) {
     const QString space = QCoreApplication::translate("QBookEntry", "&nbsp;");
     if (!space.isEmpty())
         text.replace(space.at(0), QLatin1Char(' '));
+    // ASCII is the same bytes in EUC-JP; most typed words are nothing else.
+    const bool ascii =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    if (ascii) {
+        *euc = text.toLatin1();
+        return true;
+    }
     if (!g_codec_euc)
         initCodecs();
     if (!g_codec_euc->canEncode(text))

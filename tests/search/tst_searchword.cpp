@@ -40,6 +40,8 @@ private slots:
     void spaceRule_data();
     void spaceRule();
     void unencodableWord();
+    void asciiAsTheConverterHasIt_data();
+    void asciiAsTheConverterHasIt();
     void keywordSplit_data();
     void keywordSplit();
 };
@@ -136,6 +138,32 @@ void TestSearchWord::unencodableWord() {
     QByteArray out("untouched");
     QVERIFY(!prepareSearchWord(QString::fromUtf8("caf\u00e9\U0001F600"), &out));
     QCOMPARE(out, QByteArray("untouched"));
+}
+
+void TestSearchWord::asciiAsTheConverterHasIt_data() {
+    QTest::addColumn<QString>("word");
+    QString all;
+    for (int c = 1; c < 0x80; ++c)
+        all += QChar(c);
+    QTest::newRow("every ASCII character") << all;
+    QTest::newRow("backslash and tilde") << QStringLiteral("a\\b~c");
+    QTest::newRow("plain word") << QStringLiteral("hacker");
+    QTest::newRow("ASCII then kana") << QString::fromUtf8("abc\u304b");
+    QTest::newRow("kana then ASCII") << QString::fromUtf8("\u304babc");
+    QTest::newRow("Latin-1 letter") << QString::fromUtf8("caf\u00e9");
+}
+
+void TestSearchWord::asciiAsTheConverterHasIt() {
+    // ASCII words skip the converter; they must come out as it writes them.
+    QFETCH(QString, word);
+    QByteArray out;
+    const bool ok = prepareSearchWord(word, &out);
+    // The space rule applies first (untranslated, "&" stands for a space).
+    QString spaced = word;
+    spaced.replace(QCoreApplication::translate("QBookEntry", "&nbsp;").at(0), QLatin1Char(' '));
+    QCOMPARE(ok, g_codec_euc->canEncode(spaced));
+    if (ok)
+        QCOMPARE(out, g_codec_euc->fromUnicode(spaced));
 }
 
 void TestSearchWord::keywordSplit_data() {
