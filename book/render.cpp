@@ -154,7 +154,9 @@ bool snapByLibrary(EB_Book* book, EB_Appendix* app, EB_Position& position, bool&
 namespace {
 
 // The same answer without reading the entry three times, for the common
-// case of a position that is an entry's start: the bytes around it are read
+// cases of a position that is an entry's start or a few bytes before one (an
+// indent before the keyword start, as word search hits in FreePWING books
+// point to): the bytes around it are read
 // once and walked the way the EB Library walks them (a forward read stops at
 // the next keyword start carrying the read's first keyword code, once a
 // character has been seen; a backward step scans back for that code and
@@ -206,14 +208,17 @@ struct Book {
     bool gb2312;
 };
 
-// Where a forward read from `from` stops at a keyword start; false when it
-// stops any other way or runs out of bytes.
-bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop) {
+// Where a forward read from `from` stops at a keyword start, and where the
+// read's first keyword code is; false when it stops any other way, runs out
+// of bytes, or has no keyword code within kSnapDistance of `from`.
+bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* firstKeyword) {
     qint64 at = from;
     bool printable = false;
     int autoCode = -1;
     const qint64 limit = raw.base + raw.size - kMargin;
     while (at >= raw.base && at < limit) {
+        if (autoCode < 0 && at - from > kSnapDistance)
+            return false; // the entry start would be too far on to snap to
         const unsigned char* p = raw.at(at);
         if (p[0] != 0x1F) {
             printable = true; // a JIS X 0208, GB 2312 or local character
@@ -255,8 +260,11 @@ bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop) {
                 stop = at;
                 return true;
             }
-            if (autoCode < 0)
+            if (autoCode < 0) {
                 autoCode = keyword;
+                if (firstKeyword)
+                    *firstKeyword = at;
+            }
             step = 4;
             break;
         }
@@ -333,7 +341,7 @@ bool backwardReturnsTo(Raw& raw, const Book& book, qint64 start, qint64 end) {
             // the scan, and where that read stopped is the answer (not the
             // find before it), so it must stop at start itself.
             qint64 stop = 0;
-            return seenStart && stopOfRead(raw, book, x, stop) && stop == start;
+            return seenStart && stopOfRead(raw, book, x, stop, nullptr) && stop == start;
         }
         if (lowest > readFrom) {
             raw.ranOut = true;
@@ -344,9 +352,12 @@ bool backwardReturnsTo(Raw& raw, const Book& book, qint64 start, qint64 end) {
     return false;
 }
 
-// True when the EB Library's forward-then-backward step from position would
-// give position itself.
-bool isEntryStart(EB_Book* book, EB_Appendix* app, const EB_Position& position, Raw& raw) {
+// True when the EB Library's forward-then-backward step from position gives
+// an entry start within kSnapDistance at or after it (position itself, or the
+// keyword start just after an indent, as FreePWING books have); that start
+// goes to `found`.
+bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, Raw& raw,
+                  qint64& found) {
     if (app && app->subbook_current && app->subbook_current->stop_code0 != 0)
         return false;
     if (book->character_code != EB_CHARCODE_JISX0208 &&
@@ -355,14 +366,22 @@ bool isEntryStart(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
     const qint64 start = address(position);
     if (!raw.read(book, start, kBehind, kAhead))
         return false;
+    const Book kind{book->disc_code == EB_DISC_EPWING,
+                    book->character_code == EB_CHARCODE_JISX0208_GB2312};
     for (bool widened = false;; widened = true) {
-        if (!raw.has(start, 4) || raw.word(start) != 0x1F41)
-            return false;
-        const Book kind{book->disc_code == EB_DISC_EPWING,
-                        book->character_code == EB_CHARCODE_JISX0208_GB2312};
+        qint64 keyword = -1;
         qint64 end = 0;
-        if (stopOfRead(raw, kind, start, end) && backwardReturnsTo(raw, kind, start, end))
-            return true;
+        if (stopOfRead(raw, kind, start, end, &keyword)) {
+            // The backward step checks its find by a read from the keyword
+            // itself, which must stop where the read from position did.
+            qint64 again = 0;
+            if ((keyword == start ||
+                 (stopOfRead(raw, kind, keyword, again, nullptr) && again == end)) &&
+                backwardReturnsTo(raw, kind, keyword, end)) {
+                found = keyword;
+                return true;
+            }
+        }
         // A long entry, or a long one before it: once more with all bytes
         // that may be needed.
         if (widened || !raw.ranOut || raw.size < qint64(raw.bytes.size()) ||
@@ -377,7 +396,9 @@ bool isEntryStart(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
 
 bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
     entrystart::Raw raw;
-    if (entrystart::isEntryStart(book, app, position, raw)) {
+    qint64 start = 0;
+    if (entrystart::entryStartAt(book, app, position, raw, start)) {
+        position = EB_Position{int(start / EB_SIZE_PAGE + 1), int(start % EB_SIZE_PAGE)};
         insideEntry = false;
         return true;
     }

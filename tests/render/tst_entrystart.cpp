@@ -130,6 +130,22 @@ void TestEntryStart::sameAsLibrary() {
         for (int d : {-2, -1, 0, 1, 3, 4, 5})
             if (start + d >= 0)
                 places.push_back(start + d);
+    // Word search hits, which in FreePWING books point to an indent before
+    // the keyword start, and the few bytes after them.
+    if (eb_have_word_search(&book)) {
+        for (const char* word : {"hacker", "foo", "kludge", "mouse", "bug", "the", "a", "water",
+                                 "one", "kanji", "test", "book"}) {
+            if (eb_search_word(&book, word) != EB_SUCCESS)
+                continue;
+            EB_Hit hits[100];
+            int hitCount = 0;
+            if (eb_hit_list(&book, 100, hits, &hitCount) != EB_SUCCESS)
+                continue;
+            for (int i = 0; i < hitCount; ++i)
+                for (int d = 0; d <= 6; ++d)
+                    places.push_back(address(hits[i].text) + d);
+        }
+    }
     std::mt19937 random(7);
     std::uniform_int_distribution<qint64> anywhere(0, starts.back() + 4096);
     for (int i = 0; i < 300; ++i)
