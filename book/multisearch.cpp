@@ -44,15 +44,7 @@ int QBookEntry::multiSearch(int multiId, const QStringList& words) {
 
     if (eb_search_multi(&book, multiId, array.data()) != EB_SUCCESS)
         return 0;
-    const int limit = config ? config->multiMaxHits : kDefaultMultiMaxHits;
-    if (limit > hitCapacity) {
-        delete[] hits;
-        hits = new EB_Hit[limit];
-        hitCapacity = limit;
-    }
-    int count = 0;
-    if (limit > 0 && eb_hit_list(&book, limit, hits, &count) == EB_SUCCESS)
-        hitCount = std::clamp(count, 0, limit);
+    takeHitList(config ? config->multiMaxHits : kDefaultMultiMaxHits);
     return hitCount;
 }
 

@@ -187,6 +187,9 @@ public:
 
 private:
     void releaseAppendix();
+    // Takes up to limit hits of the search just run, growing the buffer when
+    // the settings have grown since it was made.
+    void takeHitList(int limit);
 
     EbLibrary library; // keeps the EB Library up while the handles live
 

@@ -75,6 +75,20 @@ bool sameText(const EB_Hit& a, const EB_Hit& b) {
 
 } // namespace
 
+void QBookEntry::takeHitList(int limit) {
+    hitCount = 0;
+    if (limit <= 0)
+        return;
+    if (limit > hitCapacity) {
+        delete[] hits;
+        hits = new EB_Hit[limit];
+        hitCapacity = limit;
+    }
+    int count = 0;
+    if (eb_hit_list(&book, limit, hits, &count) == EB_SUCCESS)
+        hitCount = std::clamp(count, 0, limit);
+}
+
 int QBookEntry::search(const QString& word, int mode) {
     hitCount = 0;
     if (!isReady())
@@ -115,15 +129,7 @@ int QBookEntry::search(const QString& word, int mode) {
         hitCount = 0;
         if (!found)
             return;
-        // The settings may have grown since the hit buffer was made.
-        if (limit > hitCapacity) {
-            delete[] hits;
-            hits = new EB_Hit[limit];
-            hitCapacity = limit;
-        }
-        int count = 0;
-        if (limit > 0 && eb_hit_list(&book, limit, hits, &count) == EB_SUCCESS)
-            hitCount = std::clamp(count, 0, limit);
+        takeHitList(limit);
     };
 
     const QList<QByteArray> parts = keywords ? splitKeywords(euc) : QList<QByteArray>();
