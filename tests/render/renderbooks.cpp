@@ -8,38 +8,13 @@
 
 namespace RenderBooks {
 
-QByteArray esc(int code, const QByteArray& args) {
-    QByteArray out;
-    out += char(0x1F);
-    out += char(code);
-    return out + args;
-}
-
-QByteArray jis(const char* utf8) {
-    if (!g_codec_euc)
-        initCodecs();
-    QByteArray bytes = g_codec_euc->fromUnicode(QString::fromUtf8(utf8));
-    for (char& c : bytes)
-        c = char(c & 0x7F);
-    return bytes;
-}
-
-QByteArray bcd(int value, int bytes) {
-    QByteArray out(bytes, '\0');
-    for (int i = bytes - 1; i >= 0; --i) {
-        out[i] = char((value % 10) | ((value / 10 % 10) << 4));
-        value /= 100;
-    }
-    return out;
-}
-
 QByteArray reference(const char* utf8, int page, int offset) {
-    return esc(0x42) + jis(utf8) + esc(0x62, bcd(page, 4) + bcd(offset, 2));
+    return escape(0x42) + jis(utf8) + escape(0x62, bcd(page, 4) + bcd(offset, 2));
 }
 
 QByteArray entryStart(const char* heading) {
-    return esc(0x09, QByteArray("\x00\x01", 2)) + esc(0x41, QByteArray("\x01\x00", 2)) +
-           jis(heading) + esc(0x61) + esc(0x0A);
+    return escape(0x09, QByteArray("\x00\x01", 2)) + escape(0x41, QByteArray("\x01\x00", 2)) +
+           jis(heading) + escape(0x61) + escape(0x0A);
 }
 
 bool Honmon::copyBook(const QString& book, const QString& target) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/bookbytes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -8,12 +10,9 @@ namespace RenderBooks {
 
 inline constexpr int kPage = 2048;
 
-// An escape sequence 1F <code> followed by its argument bytes.
-QByteArray esc(int code, const QByteArray& args = QByteArray());
-// Text (UTF-8) as JIS X 0208 in the book's 7-bit form.
-QByteArray jis(const char* utf8);
-// value as packed BCD of bytes bytes.
-QByteArray bcd(int value, int bytes);
+using BookBytes::bcd;
+using BookBytes::escape;
+using BookBytes::jis;
 // 1F42 text 1F62 page offset.
 QByteArray reference(const char* utf8, int page, int offset);
 // The start of an entry as FreePWING writes it, with its heading as keyword

@@ -51,10 +51,10 @@ struct HookRow {
 };
 
 QVector<HookRow> hookRows() {
-    const QByteArray narrowOn = esc(0x04), narrowOff = esc(0x05);
-    const QByteArray italic = esc(0xE0, QByteArray("\x00\x01", 2));
-    const QByteArray bold = esc(0xE0, QByteArray("\x00\x03", 2));
-    const QByteArray endDecoration = esc(0xE1);
+    const QByteArray narrowOn = escape(0x04), narrowOff = escape(0x05);
+    const QByteArray italic = escape(0xE0, QByteArray("\x00\x01", 2));
+    const QByteArray bold = escape(0xE0, QByteArray("\x00\x03", 2));
+    const QByteArray endDecoration = escape(0xE1);
     QVector<HookRow> rows = {
         {"wide text", jis("ＡＢ漢"), "ＡＢ漢"},
         {"wide < & > stay full width", jis("＜＆＞"), "＜＆＞"},
@@ -63,36 +63,36 @@ QVector<HookRow> hookRows() {
         {"narrow letters and digits", narrowOn + jis("Ａｂ１") + narrowOff, "Ab1"},
         {"narrow ideographic space", narrowOn + jis("　") + narrowOff, "&nbsp;"},
         {"narrow kanji unchanged", narrowOn + jis("漢") + narrowOff, "漢"},
-        {"newline", jis("Ａ") + esc(0x0A) + jis("Ｂ"), "Ａ<p>Ｂ"},
-        {"emphasis", esc(0x12) + jis("Ａ") + esc(0x13), "<em>Ａ</em>"},
-        {"keyword", esc(0x41, QByteArray("\x01\x00", 2)) + jis("Ａ") + esc(0x61),
+        {"newline", jis("Ａ") + escape(0x0A) + jis("Ｂ"), "Ａ<p>Ｂ"},
+        {"emphasis", escape(0x12) + jis("Ａ") + escape(0x13), "<em>Ａ</em>"},
+        {"keyword", escape(0x41, QByteArray("\x01\x00", 2)) + jis("Ａ") + escape(0x61),
          "<strong>Ａ</strong>"},
-        {"keyword end without beginning", jis("Ａ") + esc(0x61), "Ａ"},
+        {"keyword end without beginning", jis("Ａ") + escape(0x61), "Ａ"},
         {"italic", italic + jis("Ａ") + endDecoration, "<i>Ａ</i>"},
         {"bold", bold + jis("Ａ") + endDecoration, "<b>Ａ</b>"},
         {"decoration end without beginning", endDecoration + italic + jis("Ａ") + endDecoration,
          "<i>Ａ</i>"},
         {"eleven nested decorations", bold.repeated(11) + jis("Ａ") + endDecoration.repeated(11),
          QByteArray("<b>").repeated(10) + "Ａ" + QByteArray("</b>").repeated(10)},
-        {"subscript", esc(0x06) + jis("１") + esc(0x07), "<font face=\"ebsub\">１</font>"},
-        {"superscript", esc(0x0E) + jis("２") + esc(0x0F), "<font face=\"ebsup\">２</font>"},
+        {"subscript", escape(0x06) + jis("１") + escape(0x07), "<font face=\"ebsub\">１</font>"},
+        {"superscript", escape(0x0E) + jis("２") + escape(0x0F), "<font face=\"ebsup\">２</font>"},
         {"reference", reference("Ｒ", 2, 434), "&nbsp;" + anchor("2_434", 0) + "Ｒ</a>"},
-        {"reference that never ends", esc(0x42) + jis("Ｒ"), "&nbsp;Ｒ"},
+        {"reference that never ends", escape(0x42) + jis("Ｒ"), "&nbsp;Ｒ"},
         {"reference end without beginning",
-         jis("Ｒ") + esc(0x62, bcd(2, 4) + bcd(434, 2)) + reference("Ｓ", 2, 0),
+         jis("Ｒ") + escape(0x62, bcd(2, 4) + bcd(434, 2)) + reference("Ｓ", 2, 0),
          "Ｒ&nbsp;" + anchor("2_0", 0) + "Ｓ</a>"},
-        {"reference inside a reference", esc(0x42) + jis("Ｒ") + reference("Ｓ", 2, 0),
+        {"reference inside a reference", escape(0x42) + jis("Ｒ") + reference("Ｓ", 2, 0),
          "&nbsp;Ｒ&nbsp;" + anchor("2_0", 1) + "Ｓ</a>"},
-        {"candidate", esc(0x43) + jis("Ｘ") + esc(0x63, bcd(0, 4) + bcd(0, 2)),
+        {"candidate", escape(0x43) + jis("Ｘ") + escape(0x63, bcd(0, 4) + bcd(0, 2)),
          "&nbsp;" + anchor("0_0", 0) + "Ｘ</a>"},
-        {"image group", esc(0x4B, bcd(9, 4) + bcd(0, 2)) + jis("Ｇ") + esc(0x6B),
+        {"image group", escape(0x4B, bcd(9, 4) + bcd(0, 2)) + jis("Ｇ") + escape(0x6B),
          " " + anchor("9_0", 0) + "[Image]Ｇ</a>"},
         // Narrow spaces between words may break the line; runs of them and
         // those that start the text or a line stay non-breaking.
         {"narrow words break at single spaces", narrowOn + jis("Ａ　ｂｃ　ｄ．") + narrowOff,
          "A bc d."},
         {"narrow double spaces and indentation kept",
-         narrowOn + jis("　　Ａ　　Ｂ") + esc(0x0A) + jis("　Ｃ　Ｄ") + narrowOff,
+         narrowOn + jis("　　Ａ　　Ｂ") + escape(0x0A) + jis("　Ｃ　Ｄ") + narrowOff,
          "&nbsp;&nbsp;A &nbsp;B<p>&nbsp;C D"},
         {"narrow space after wide text", jis("漢") + narrowOn + jis("　Ａ") + narrowOff, "漢 A"},
         {"narrow space after a closing tag",
@@ -116,7 +116,7 @@ QVector<HookRow> hookRows() {
 
 // A text of its own between the begin and end escapes of a text.
 QByteArray textPage(const QByteArray& body) {
-    return esc(0x02) + body + esc(0x03);
+    return escape(0x02) + body + escape(0x03);
 }
 
 } // namespace
@@ -187,43 +187,44 @@ void TestRender::initTestCase() {
         hookPages.append(text.append(textPage(row.text)));
 
     // 40 references, the n-th to (3, 2n).
-    QByteArray links = esc(0x02) + entryStart("ＬＩＮＫＳ");
+    QByteArray links = escape(0x02) + entryStart("ＬＩＮＫＳ");
     for (int i = 0; i < 40; ++i)
         links += reference("Ｒ", 3, 2 * i);
-    linksPage = text.append(links + esc(0x03));
+    linksPage = text.append(links + escape(0x03));
 
     // Lines of 20 characters, each after a newline.
-    QByteArray lines = esc(0x02) + entryStart("ＬＯＮＧ");
+    QByteArray lines = escape(0x02) + entryStart("ＬＯＮＧ");
     for (int i = 0; i < 200; ++i)
-        lines += jis("ＬＩＮＥＬＩＮＥＬＩＮＥＬＩＮＥＬＩＮＥ") + esc(0x0A);
-    longPage = text.append(lines + esc(0x03));
+        lines += jis("ＬＩＮＥＬＩＮＥＬＩＮＥＬＩＮＥＬＩＮＥ") + escape(0x0A);
+    longPage = text.append(lines + escape(0x03));
 
     // One line longer than the limit after the heading.
-    QByteArray longLine = esc(0x02) + entryStart("ＯＮＥ");
+    QByteArray longLine = escape(0x02) + entryStart("ＯＮＥ");
     for (int i = 0; i < 1000; ++i)
         longLine += jis("ＷＯＲＤ");
-    longLinePage = text.append(longLine + esc(0x03));
+    longLinePage = text.append(longLine + escape(0x03));
 
     // A reference that starts before the first 1000 bytes and ends after.
-    QByteArray span = esc(0x02) + entryStart("ＳＰＡＮ") + jis("Ａ").repeated(480) + esc(0x42);
-    span += jis("Ｂ").repeated(200) + esc(0x62, bcd(2, 4) + bcd(0, 2)) + jis("Ｃ").repeated(600);
-    spanPage = text.append(span + esc(0x03));
+    QByteArray span =
+        escape(0x02) + entryStart("ＳＰＡＮ") + jis("Ａ").repeated(480) + escape(0x42);
+    span += jis("Ｂ").repeated(200) + escape(0x62, bcd(2, 4) + bcd(0, 2)) + jis("Ｃ").repeated(600);
+    spanPage = text.append(span + escape(0x03));
 
-    QByteArray many = esc(0x02) + entryStart("ＭＡＮＹ");
+    QByteArray many = escape(0x02) + entryStart("ＭＡＮＹ");
     for (int i = 0; i < 10000; ++i)
         many += reference("Ｒ", 2, i % 2048);
-    manyLinksPage = text.append(many + esc(0x03));
+    manyLinksPage = text.append(many + escape(0x03));
 
     // About 5 MB in one entry, a newline every 100 characters.
-    QByteArray hugeLine = jis("ＨＵＧＥ").repeated(25) + esc(0x0A);
-    QByteArray huge = esc(0x02) + entryStart("ＨＵＧＥ");
+    QByteArray hugeLine = jis("ＨＵＧＥ").repeated(25) + escape(0x0A);
+    QByteArray huge = escape(0x02) + entryStart("ＨＵＧＥ");
     huge += hugeLine.repeated(5 * 1024 * 1024 / hugeLine.size());
-    hugePage = text.append(huge + esc(0x03));
+    hugePage = text.append(huge + escape(0x03));
 
     // Indirections: a leads to banana; b to itself; c and d to each other;
     // e, f, g in a circle of three.
     auto indirection = [](int page, int offset) {
-        return esc(0x4B, bcd(page, 4) + bcd(offset, 2)) + esc(0x6B);
+        return escape(0x4B, bcd(page, 4) + bcd(offset, 2)) + escape(0x6B);
     };
     cyclePage = text.pages() + 1;
     QByteArray cycles(kPage, '\0');
@@ -241,7 +242,7 @@ void TestRender::initTestCase() {
     QCOMPARE(text.append(cycles), cyclePage);
 
     // Last: an entry, then one that runs into the end of the file.
-    QByteArray first = esc(0x02) + entryStart("ＦＩＲＳＴ") + jis("ＯＫ") + esc(0x0A);
+    QByteArray first = escape(0x02) + entryStart("ＦＩＲＳＴ") + jis("ＯＫ") + escape(0x0A);
     readErrorPage = text.append(first);
     readErrorSecond = EB_Position{readErrorPage, int(first.size())};
     text.appendUnpadded(entryStart("ＳＥＣＯＮＤ") + jis("ＵＮＥＮＤＥＤ").repeated(100));

@@ -17,12 +17,7 @@ QByteArray padded(QByteArray page) {
     return page;
 }
 
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out += char(v);
-    return out;
-}
+using BookBytes::bytes;
 
 QByteArray uint2(int v) {
     return bytes({v >> 8, v});
@@ -101,23 +96,6 @@ void TextFile::addEntry(const QByteArray& entry) {
 
 void TextFile::setId(int number, int indexId) {
     m_data[kFirstEntry + number * kEntrySize] = char(indexId);
-}
-
-QByteArray jis(const char* utf8) {
-    if (!g_codec_euc)
-        initCodecs();
-    QByteArray b = g_codec_euc->fromUnicode(QString::fromUtf8(utf8));
-    for (char& c : b)
-        c = char(c & 0x7F);
-    return b;
-}
-
-QByteArray bcd(int value, int bytes) {
-    return QByteArray::fromHex(QByteArray::number(value).rightJustified(bytes * 2, '0'));
-}
-
-QByteArray escape(int code, const QByteArray& arguments) {
-    return bytes({0x1F, code}) + arguments;
 }
 
 QByteArray indexEntry(int indexId, int startPage, int pageCount) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/bookbytes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -34,9 +36,9 @@ private:
 };
 
 // Byte helpers, as the book formats spell their fields.
-QByteArray jis(const char* utf8); // JIS X 0208, 7-bit
-QByteArray bcd(int value, int bytes);
-QByteArray escape(int code, const QByteArray& arguments = {});
+using BookBytes::bcd;
+using BookBytes::escape;
+using BookBytes::jis; // JIS X 0208, 7-bit
 QByteArray indexEntry(int indexId, int startPage, int pageCount);
 
 // The honmon of the first subbook of an EPWING book, START of an EB book.

@@ -7,12 +7,7 @@ namespace MediaBook {
 
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values) {
-    QByteArray out;
-    for (int v : values)
-        out += char(v);
-    return out;
-}
+using BookBytes::bytes;
 
 QByteArray uint2(int v) {
     return bytes({(v >> 8) & 0xFF, v & 0xFF});
@@ -36,16 +31,6 @@ QString findCaseless(const QString& dir, const QString& name) {
 }
 
 } // namespace
-
-QByteArray bcd(int value, int count) {
-    QByteArray out(count, '\0');
-    for (int i = count - 1; i >= 0; --i) {
-        const int two = value % 100;
-        value /= 100;
-        out[i] = char(((two / 10) << 4) | (two % 10));
-    }
-    return out;
-}
 
 QByteArray fullWidth(const char* ascii) {
     QByteArray out;

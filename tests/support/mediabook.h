@@ -1,4 +1,6 @@
 #pragma once
+#include "tests/support/bookbytes.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +13,7 @@ namespace MediaBook {
 inline constexpr int kPageSize = 2048;
 
 // Packed BCD of value in the given number of bytes.
-QByteArray bcd(int value, int bytes);
+using BookBytes::bcd;
 // ASCII letters and digits as full-width JIS X 0208 characters (7-bit form);
 // anything else becomes a full-width space.
 QByteArray fullWidth(const char* ascii);
