@@ -9,12 +9,14 @@
 #include "view/groupsearch.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTranslator>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -59,17 +61,6 @@ QString headingText(const QString& heading) {
     QString text = htmlToText(heading);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text.trimmed();
-}
-
-// Lines of entry text that would read as one of our header lines move one
-// column to the right, so that the headers stay unambiguous.
-QString guardHeaderLines(const QString& text) {
-    QStringList lines = text.split(QLatin1Char('\n'));
-    for (QString& line : lines) {
-        if (line.startsWith(QLatin1String("== ")) || line.startsWith(QLatin1String(">> ")))
-            line.prepend(QLatin1Char(' '));
-    }
-    return lines.join(QLatin1Char('\n'));
 }
 
 QChar entityChar(QStringView name, bool* ok) {
@@ -225,8 +216,9 @@ public:
                 appendEntry(out, row);
         }
         m_found = m_found || !result.rows.isEmpty();
+        // Flushed by the caller before it waits for more words, so that a
+        // list of words costs a few writes, not one each.
         std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
-        std::fflush(stdout);
     }
 
     bool found() const { return m_found; }
@@ -253,16 +245,33 @@ private:
     bool m_reportedNoDictionary = false;
 };
 
-// Each line of standard input as one word; blank lines are skipped.
+// Each line of standard input as one word; blank lines are skipped. What
+// has been printed is flushed before each read that may wait, so that a
+// program feeding words one at a time gets each answer at once.
 void lookUpStandardInput(Lookup& lookup) {
-    QFile in;
-    if (!in.open(stdin, QIODevice::ReadOnly))
-        return;
-    while (!in.atEnd()) {
-        const QString word = QString::fromUtf8(in.readLine()).trimmed();
-        if (!word.isEmpty())
-            lookup.lookUp(word);
+    QByteArray pending;
+    char buffer[64 * 1024];
+    for (;;) {
+        std::fflush(stdout);
+        const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        pending.append(buffer, got);
+        qsizetype start = 0;
+        for (qsizetype end; (end = pending.indexOf('\n', start)) >= 0; start = end + 1) {
+            const QString word =
+                QString::fromUtf8(QByteArrayView(pending).sliced(start, end - start)).trimmed();
+            if (!word.isEmpty())
+                lookup.lookUp(word);
+        }
+        pending.remove(0, start);
     }
+    // A last line without its line break.
+    const QString word = QString::fromUtf8(pending).trimmed();
+    if (!word.isEmpty())
+        lookup.lookUp(word);
 }
 
 } // namespace
@@ -446,13 +455,39 @@ QString htmlToText(const QString& html) {
             --last;
         if (last > start) {
             if (!out.isEmpty())
-                out.append(QString(pendingBreaks, QLatin1Char('\n')));
+                out.resize(out.size() + pendingBreaks, QLatin1Char('\n'));
             out.append(t.sliced(start, last - start));
             pendingBreaks = 0;
         }
         ++pendingBreaks;
         start = end + 1;
     }
+    return out;
+}
+
+QString guardHeaderLines(const QString& text) {
+    const auto isHeader = [&](qsizetype at) {
+        const QStringView rest = QStringView(text).sliced(at);
+        return rest.startsWith(u"== ") || rest.startsWith(u">> ");
+    };
+    QString out;
+    qsizetype copied = 0;
+    for (qsizetype line = 0; line < text.size();) {
+        if (isHeader(line)) {
+            if (out.isNull())
+                out.reserve(text.size() + 16);
+            out.append(QStringView(text).sliced(copied, line - copied));
+            out.append(QLatin1Char(' '));
+            copied = line;
+        }
+        const qsizetype end = text.indexOf(QLatin1Char('\n'), line);
+        if (end < 0)
+            break;
+        line = end + 1;
+    }
+    if (copied == 0 && out.isNull())
+        return text;
+    out.append(QStringView(text).sliced(copied));
     return out;
 }
 

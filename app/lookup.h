@@ -33,6 +33,11 @@ int matchModeFromName(const QString& name);
 // of lines and empty lines at the ends of the text removed.
 QString htmlToText(const QString& html);
 
+// Lines of entry text that would read as one of the output's header lines
+// ("== ", ">> ") move one column to the right, so that headers stay
+// unambiguous.
+QString guardHeaderLines(const QString& text);
+
 // The whole command; returns the exit status: 0 when some word was found,
 // 1 when none was, 2 on bad arguments.
 int runLookup(int argc, char** argv);

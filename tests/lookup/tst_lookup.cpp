@@ -87,6 +87,7 @@ private slots:
     void textFormatStripsMarkup();
     void htmlIsThePageAsRendered();
     void standardInputLineByLine();
+    void answersEachLineAsItComes();
     void settingsAreNeverWritten();
     void imagePageAtAHit();
 
@@ -274,6 +275,29 @@ void TestLookup::standardInputLineByLine() {
     const Run none = run({"--lookup", "-"}, "\n\n");
     QCOMPARE(none.status, 1);
     QCOMPARE(none.out, QString());
+}
+
+void TestLookup::answersEachLineAsItComes() {
+    // A program feeding one word at a time must get each answer while the
+    // input is still open.
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    env.insert(QStringLiteral("QUORL_ROOT"), m_root->root());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_root->configHome());
+    p.setProcessEnvironment(env);
+    p.start(QStringLiteral(QUORL_BINARY), {"--lookup", "--headings", "--group", "2", "-"});
+    QVERIFY(p.waitForStarted(10000));
+    QByteArray out;
+    for (const char* word : {"apple", "banana"}) {
+        p.write(QByteArray(word) + '\n');
+        const QByteArray header = ">> " + QByteArray(word) + '\n';
+        QTRY_VERIFY_WITH_TIMEOUT((out += p.readAllStandardOutput()).contains(header), 20000);
+    }
+    p.closeWriteChannel();
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), 0);
 }
 
 void TestLookup::settingsAreNeverWritten() {

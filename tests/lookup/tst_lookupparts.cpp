@@ -24,6 +24,8 @@ private slots:
     void arguments();
     void plainText_data();
     void plainText();
+    void headerLinesGuarded_data();
+    void headerLinesGuarded();
     void groupSearch_data();
     void groupSearch();
     void quickLookupLimits_data();
@@ -152,6 +154,26 @@ void TestLookupParts::plainText_data() {
 void TestLookupParts::plainText() {
     QFETCH(QString, html);
     QTEST(htmlToText(html), "text");
+}
+
+void TestLookupParts::headerLinesGuarded_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("guarded");
+    QTest::addRow("none") << "a == b\n>>c\n =="
+                          << "a == b\n>>c\n ==";
+    QTest::addRow("first line") << "== x\ny"
+                                << " == x\ny";
+    QTest::addRow("inner and last lines") << "a\n>> b\nc\n== d"
+                                          << "a\n >> b\nc\n == d";
+    QTest::addRow("consecutive") << "== \n>> \n"
+                                 << " == \n >> \n";
+    QTest::addRow("empty") << ""
+                           << "";
+}
+
+void TestLookupParts::headerLinesGuarded() {
+    QFETCH(QString, text);
+    QTEST(guardHeaderLines(text), "guarded");
 }
 
 void TestLookupParts::groupSearch_data() {
