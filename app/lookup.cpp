@@ -11,10 +11,12 @@
 #include <QCoreApplication>
 #include <QTranslator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string_view>
 
 #include <unistd.h>
 
@@ -128,6 +130,31 @@ QString attribute(QStringView tag, const char* name) {
     return tag.sliced(at, end - at).toString();
 }
 
+// Whether text at p (n characters left) starts with the ASCII text lit.
+bool startsAt(const char16_t* p, qsizetype n, std::string_view lit) {
+    if (n < qsizetype(lit.size()))
+        return false;
+    for (size_t k = 0; k < lit.size(); ++k) {
+        if (p[k] != char16_t(lit[k]))
+            return false;
+    }
+    return true;
+}
+
+// A tag name against a lower-case one, ignoring ASCII case.
+bool isName(QStringView name, std::string_view lower) {
+    if (name.size() != qsizetype(lower.size()))
+        return false;
+    for (size_t k = 0; k < lower.size(); ++k) {
+        char16_t c = name.utf16()[k];
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        if (c != char16_t(lower[k]))
+            return false;
+    }
+    return true;
+}
+
 // Appends what a tag (the text between < and >) stands for in plain text.
 void appendTagText(QStringView tag, QString& out) {
     qsizetype nameEnd = 0;
@@ -135,10 +162,9 @@ void appendTagText(QStringView tag, QString& out) {
            tag.at(nameEnd) != QLatin1Char('/'))
         ++nameEnd;
     const QStringView name = tag.first(nameEnd);
-    if (name.compare(QLatin1String("p"), Qt::CaseInsensitive) == 0 ||
-        name.compare(QLatin1String("br"), Qt::CaseInsensitive) == 0) {
+    if (isName(name, "p") || isName(name, "br")) {
         out += QLatin1Char('\n');
-    } else if (name.compare(QLatin1String("img"), Qt::CaseInsensitive) == 0) {
+    } else if (isName(name, "img")) {
         const QString alt = attribute(tag, "alt");
         if (alt.isEmpty())
             return;
@@ -393,10 +419,10 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
 QString htmlToText(const QString& html) {
     // Runs of plain characters are copied whole, and the entities book text
     // is full of are matched in place: this runs once per entry printed.
-    static const struct {
-        QStringView entity;
+    static constexpr struct {
+        std::string_view entity;
         char16_t c;
-    } kFrequent[] = {{u"&nbsp;", u' '}, {u"&lt;", u'<'}, {u"&gt;", u'>'}, {u"&amp;", u'&'}};
+    } kFrequent[] = {{"&nbsp;", u' '}, {"&lt;", u'<'}, {"&gt;", u'>'}, {"&amp;", u'&'}};
     QString text;
     text.reserve(html.size());
     const QStringView in(html);
@@ -411,7 +437,8 @@ QString htmlToText(const QString& html) {
         }
         qsizetype next = -1;
         if (c == u'<') {
-            const qsizetype end = in.indexOf(QLatin1Char('>'), i + 1);
+            const char16_t* const close = std::find(data + i + 1, data + size, u'>');
+            const qsizetype end = close == data + size ? -1 : close - data;
             if (end > i + 1) {
                 text.append(in.sliced(plain, i - plain));
                 appendTagText(in.sliced(i + 1, end - i - 1), text);
@@ -420,9 +447,9 @@ QString htmlToText(const QString& html) {
         } else {
             text.append(in.sliced(plain, i - plain));
             for (const auto& f : kFrequent) {
-                if (in.sliced(i).startsWith(f.entity)) {
+                if (startsAt(data + i, size - i, f.entity)) {
                     text.append(QChar(f.c));
-                    next = i + f.entity.size();
+                    next = i + qsizetype(f.entity.size());
                     break;
                 }
             }
