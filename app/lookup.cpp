@@ -25,6 +25,9 @@ namespace {
 const char kUsage[] = "usage: quorl --lookup [--group N] [--match forward|backward|exact|keyword|"
                       "cross] [--format text|html] [--first | --headings] [--] WORD... | -\n";
 
+// Images kept across words (see Lookup::lookUp).
+constexpr qsizetype kMostImages = 1024;
+
 const char* const kModeNames[] = {"forward", "backward", "exact", "keyword", "cross"};
 
 // Takes the settings' dictionaries and font; never shows anything.
@@ -213,7 +216,11 @@ public:
 
     // Looks word up and writes its block to standard output.
     void lookUp(const QString& word) {
-        ImageRegistry::clear();
+        // External characters come back word after word and are made once
+        // while the registry keeps them; pictures of earlier entries are
+        // dropped before they add up.
+        if (ImageRegistry::count() > kMostImages)
+            ImageRegistry::clear();
         GroupSearch::Request request;
         request.group = QBookEntry::getGroupNumber();
         request.word = word;
