@@ -2,11 +2,16 @@
 
 #include "platform/textcodec.h"
 
+#include <QVarLengthArray>
+
 #include <array>
+#include <cstring>
 
 namespace {
 
 constexpr int kRowSize = 94; // JIS X 0208 rows and cells: 0xA1 .. 0xFE in EUC-JP
+// Text up to this many bytes is decoded without the heap.
+constexpr qsizetype kStackText = 512;
 
 // The converter's own answers for the characters books are made of, asked
 // once. A pair left at 0 is not a single character there and goes to the
@@ -69,6 +74,20 @@ const EucTable& eucTable() {
     return table;
 }
 
+// Length of the run of ASCII bytes at the start, looked at eight bytes at a time.
+qsizetype asciiPrefix(const unsigned char* bytes, qsizetype size) {
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, bytes + i, sizeof word);
+        if (word & 0x8080808080808080ULL)
+            break;
+    }
+    while (i < size && bytes[i] < 0x80)
+        ++i;
+    return i;
+}
+
 const TextCodec* latin1Codec() {
     static const TextCodec* const codec = TextCodec::codecForName("iso8859-1");
     return codec;
@@ -87,11 +106,23 @@ QString decodeBookBytes(const TextCodec* codec, QByteArrayView bytes) {
     if (codec != table.codec || !table.usable)
         return codec->toUnicode(bytes.data(), int(bytes.size()));
 
-    QString out(bytes.size(), Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
+    const auto* const first = reinterpret_cast<const unsigned char*>(bytes.data());
+    const qsizetype size = bytes.size();
+    // The table was only made once ASCII was seen to read as itself, so
+    // plain ASCII (most headings of Western books) needs no table at all.
+    const qsizetype ascii = asciiPrefix(first, size);
+    if (ascii == size)
+        return QString::fromLatin1(bytes);
+
+    // No character is longer in UTF-16 than in EUC-JP; short text (headings)
+    // is decoded on the stack and copied once into a string of its own size.
+    QVarLengthArray<char16_t, kStackText> buffer(size);
+    char16_t* const begin = buffer.data();
     char16_t* o = begin;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    const auto* const end = p + bytes.size();
+    for (qsizetype i = 0; i < ascii; ++i)
+        *o++ = first[i];
+    const auto* p = first + ascii;
+    const auto* const end = first + size;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
@@ -109,10 +140,9 @@ QString decodeBookBytes(const TextCodec* codec, QByteArrayView bytes) {
         }
         // EUC-JP has no shift state, so the converter may take over at any
         // character boundary and reads the rest as it would read the whole.
-        out.truncate(o - begin);
+        QString out(reinterpret_cast<const QChar*>(begin), o - begin);
         out += codec->toUnicode(reinterpret_cast<const char*>(p), int(end - p));
         return out;
     }
-    out.truncate(o - begin);
-    return out;
+    return QString(reinterpret_cast<const QChar*>(begin), o - begin);
 }

@@ -13,7 +13,12 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstddef>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -68,10 +73,6 @@ public:
 private:
     std::vector<char*> m_readings;
 };
-
-bool sameText(const EB_Hit& a, const EB_Hit& b) {
-    return a.text.page == b.text.page && a.text.offset == b.text.offset;
-}
 
 } // namespace
 
@@ -169,8 +170,32 @@ EB_Position QBookEntry::getHitPosition(int index) const {
 bool QBookEntry::isRedundantEntry(int index) const {
     if (index <= 0 || index >= hitCount)
         return false;
-    return std::any_of(hits, hits + index,
-                       [&](const EB_Hit& earlier) { return sameText(earlier, hits[index]); });
+    // Every heading asks this of all the hits before it: compared two hits
+    // to a vector and eight to a branch, a list of hundreds stays cheap.
+    const EB_Position wanted = hits[index].text;
+    int i = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(EB_Hit) == 16 && offsetof(EB_Hit, text) == 8 && sizeof(EB_Position) == 8);
+    const __m128i key = _mm_set_epi32(wanted.offset, wanted.page, wanted.offset, wanted.page);
+    for (; i + 8 <= index; i += 8) {
+        __m128i same = _mm_setzero_si128();
+        for (int k = 0; k < 8; k += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hits + i + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hits + i + k + 1));
+            // Page and offset of both texts; a hit matches when both halves do.
+            const __m128i equal = _mm_cmpeq_epi32(_mm_unpackhi_epi64(a, b), key);
+            same = _mm_or_si128(
+                same, _mm_and_si128(equal, _mm_shuffle_epi32(equal, _MM_SHUFFLE(2, 3, 0, 1))));
+        }
+        if (_mm_movemask_epi8(same))
+            return true;
+    }
+#endif
+    for (; i < index; ++i) {
+        if (hits[i].text.page == wanted.page && hits[i].text.offset == wanted.offset)
+            return true;
+    }
+    return false;
 }
 
 QString QBookEntry::getHeading(int index) {
@@ -186,9 +211,10 @@ QString QBookEntry::getHeading(int index) {
     if (isRedundantEntry(index))
         return QString();
 
-    EB_Position remembered{-1, 0};
-    if (eb_tell_text(&book, &remembered) != EB_SUCCESS)
-        remembered.page = -1;
+    // Where the text was, for a heading that cannot be read: eb_tell_text's
+    // own reckoning, taken from the context instead of through a call for
+    // every heading. (Where eb_tell_text would fail, so does the seek.)
+    const off_t location = book.text_context.location;
     if (eb_seek_text(&book, &hits[index].heading) != EB_SUCCESS)
         return QString();
 
@@ -212,13 +238,17 @@ QString QBookEntry::getHeading(int index) {
             break;
     }
     if (heading.isEmpty()) {
-        if (remembered.page != -1)
-            eb_seek_text(&book, &remembered);
+        const EB_Position remembered{int(location / EB_SIZE_PAGE + 1),
+                                     int(location % EB_SIZE_PAGE)};
+        eb_seek_text(&book, &remembered);
         return QString();
     }
 
-    const QString text = decodeBookBytes(codec, QByteArrayView(heading.data(), heading.size()));
-    return characterCode == EB_CHARCODE_JISX0208_GB2312 ? decodeGb2312Marks(text) : text;
+    // Returned as made: a copy would cost two atomic reference counts.
+    QString text = decodeBookBytes(codec, QByteArrayView(heading.data(), heading.size()));
+    if (characterCode == EB_CHARCODE_JISX0208_GB2312)
+        return decodeGb2312Marks(text);
+    return text;
 }
 
 bool QBookEntry::getNextEntry(EB_Position& position) {

@@ -3,6 +3,11 @@
 // eb_hit_list, eb_read_heading with an empty hook set), side by side, on a
 // generated book of many entries and on the real books when present.
 // Prints the median time per query of each and their ratio.
+// Usage: bench_search [ENTRIES [BOOK [WORD]]]; BOOK (generated, jargon,
+// kanjidic) and WORD run that book or query alone, as profiling wants;
+// QUORL_BENCH_ROUNDS sets the rounds per query (41). QUORL_BENCH_DUMP=1
+// prints every hit's position and heading instead of timing, over more
+// words and every shared book, so that two builds can be diffed.
 #include "book/qbookentry.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
@@ -112,7 +117,7 @@ double micros(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
 }
 
-void benchBook(const TestSupport::TestRoot& root, const Book& book) {
+void benchBook(const TestSupport::TestRoot& root, const Book& book, const QString& onlyWord) {
     // Books sit in a dictionary place, as the program keeps them.
     const QString place = root.makeDir(QStringLiteral("/home/zaurus/dict/"));
     const QString path = place + book.label;
@@ -127,12 +132,16 @@ void benchBook(const TestSupport::TestRoot& root, const Book& book) {
         std::fprintf(stderr, "cannot bind %s\n", qPrintable(book.path));
         return;
     }
+    int rounds = qEnvironmentVariableIntValue("QUORL_BENCH_ROUNDS");
+    if (rounds <= 0)
+        rounds = 41;
     for (const Query& q : book.queries) {
         const QString word = QString::fromUtf8(q.word);
+        if (!onlyWord.isEmpty() && word != onlyWord)
+            continue;
         const QByteArray euc = g_codec_euc->fromUnicode(word);
         const int hits = runEntry(entry, word, q.mode); // warm the caches for both
         const int bareHits = bare.run(euc, q.mode);
-        const int rounds = 41;
         std::vector<double> entryTimes, bareTimes;
         for (int r = 0; r < rounds; ++r) {
             // Alternate the order so neither side always runs first.
@@ -149,6 +158,40 @@ void benchBook(const TestSupport::TestRoot& root, const Book& book) {
         const double b = median(bareTimes);
         std::printf("%-14s %-5d %-12s %5d %5d %12.1f %12.1f %7.3f\n", qPrintable(book.label),
                     q.mode, q.word, hits, bareHits, e, b, e / b);
+    }
+}
+
+// Every hit of the queries and of one- and two-letter words in each mode:
+// position, duplicate flag and heading, read twice (in order, then
+// backwards) as a search view and a repaint would.
+void dumpBook(const TestSupport::TestRoot& root, const Book& book) {
+    const QString place = root.makeDir(QStringLiteral("/home/zaurus/dict/"));
+    const QString path = place + book.label;
+    if (!QFile::exists(path) && !QFile::link(book.path, path))
+        return;
+    DiskStat::update(false, false);
+    QBookEntry entry(QStringLiteral("bench"), path, book.subbook);
+    std::vector<Query> queries = book.queries;
+    static const char* const words[] = {"a",    "e",  "s",  "t",  "z",  "ab", "th",
+                                        "x1",   "w",  "d",  "あ", "か", "と", "に",
+                                        "日本", "東", "ア", "w0", "k1", "1",  "word"};
+    for (const char* w : words)
+        for (int mode = 0; mode < 4; ++mode)
+            queries.push_back({w, mode});
+    for (const Query& q : queries) {
+        const int hits = entry.search(QString::fromUtf8(q.word), q.mode);
+        std::printf("%s %d %s: %d\n", qPrintable(book.label), q.mode, q.word, hits);
+        QStringList first;
+        for (int i = 0; i < hits; ++i)
+            first.append(entry.getHeading(i));
+        for (int i = hits - 1; i >= 0; --i) {
+            const EB_Position p = entry.getHitPosition(i);
+            const QString again = entry.getHeading(i);
+            std::printf("  %d %d:%d %d %d %s\n", i, p.page, p.offset, entry.isRedundantEntry(i),
+                        again.isNull(), qPrintable(first[i]));
+            if (again != first[i] || again.isNull() != first[i].isNull())
+                std::printf("  differs when read again: %s\n", qPrintable(again));
+        }
     }
 }
 
@@ -183,6 +226,8 @@ int main(int argc, char** argv) {
     int entries = 100000;
     if (argc > 1)
         entries = std::max(1, atoi(argv[1]));
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString onlyWord = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
     TestSupport::TestRoot root;
     EbLibrary library;
 
@@ -207,6 +252,15 @@ int main(int argc, char** argv) {
                          shared + QStringLiteral("/jargon-devil"),
                          0,
                          {{"a", 0}, {"hack", 0}, {"hack", 1}, {"hacker", 2}, {"zzz", 0}}});
+    const bool dump = qEnvironmentVariableIntValue("QUORL_BENCH_DUMP") > 0;
+    if (dump) {
+        for (const char* name : {"eb4j-epwing", "eb4j-ebzip", "eb4j-gaiji"}) {
+            const QString dir = shared + QStringLiteral("/") + QLatin1String(name);
+            if (QDir(dir).exists())
+                books.push_back({QLatin1String(name), dir, 0, {}});
+        }
+        books.push_back({QStringLiteral("devil"), shared + QStringLiteral("/jargon-devil"), 1, {}});
+    }
     if (QDir(shared + QStringLiteral("/kanjidic-en")).exists())
         books.push_back({QStringLiteral("kanjidic"),
                          shared + QStringLiteral("/kanjidic-en"),
@@ -215,9 +269,18 @@ int main(int argc, char** argv) {
     else
         std::fprintf(stderr, "no shared books in %s\n", qPrintable(shared));
 
+    if (dump) {
+        for (const Book& book : books) {
+            if (only.isEmpty() || book.label == only)
+                dumpBook(root, book);
+        }
+        return 0;
+    }
     std::printf("%-14s %-5s %-12s %5s %5s %12s %12s %7s\n", "book", "mode", "word", "hits", "bare",
                 "entry us", "bare us", "ratio");
-    for (const Book& book : books)
-        benchBook(root, book);
+    for (const Book& book : books) {
+        if (only.isEmpty() || book.label == only)
+            benchBook(root, book, onlyWord);
+    }
     return 0;
 }

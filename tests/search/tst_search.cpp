@@ -148,6 +148,8 @@ private slots:
     void multiSearchHits();
 
     void duplicates();
+    void duplicatesInLongLists_data();
+    void duplicatesInLongLists();
     void outOfRangeHits();
     void nextAndPreviousEntry();
 
@@ -497,6 +499,70 @@ void TestSearch::duplicates() {
     QCOMPARE(headings(entry), (QStringList{kApple, kBanana, "-"}));
     QCOMPARE(entry.getHitPosition(2).page, entry.getHitPosition(0).page);
     QCOMPARE(entry.getHitPosition(2).offset, entry.getHitPosition(0).offset);
+}
+
+// Edits of a made-up hit list: {target, source, what} with what 0 = the
+// whole text position, 1 = its page only, 2 = its offset only.
+using HitEdits = QList<int>;
+
+void TestSearch::duplicatesInLongLists_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<HitEdits>("edits");
+    QTest::newRow("no repeats") << 20 << HitEdits{};
+    QTest::newRow("repeat within the first eight") << 20 << HitEdits{7, 3, 0};
+    QTest::newRow("repeat of the very first, at the end") << 20 << HitEdits{19, 0, 0};
+    QTest::newRow("repeat in a later block") << 20 << HitEdits{16, 9, 0};
+    QTest::newRow("repeat right after its original") << 20 << HitEdits{9, 8, 0};
+    QTest::newRow("one text three times") << 20 << HitEdits{5, 1, 0, 10, 1, 0, 15, 1, 0};
+    QTest::newRow("same page, other offset") << 20 << HitEdits{12, 2, 1, 17, 16, 1};
+    QTest::newRow("same offset, other page") << 20 << HitEdits{12, 2, 2, 17, 16, 2};
+    QTest::newRow("repeat at a block's edge") << 33 << HitEdits{24, 23, 0, 32, 31, 0, 8, 0, 0};
+    QTest::newRow("a full list") << 200 << HitEdits{199, 0, 0, 150, 149, 0, 64, 2, 1};
+}
+
+// Hits with the text position of an earlier hit have no heading, however
+// long the list and wherever the earlier one stands; headings read in
+// order and then backwards agree.
+void TestSearch::duplicatesInLongLists() {
+    QUORL_REQUIRE_TEST_BOOKS();
+    QFETCH(int, count);
+    QFETCH(HitEdits, edits);
+    Placed book(epwing());
+    QVERIFY(book.ok());
+    QBookEntry& entry = *book.entry;
+    QCOMPARE(entry.search("'fruit", 0), 3);
+    const QStringList real = headings(entry);
+    const EB_Hit first[3] = {entry.hits[0], entry.hits[1], entry.hits[2]};
+    QVERIFY(entry.hitCapacity >= count);
+    // Every hit reads one of the three real headings; the texts all differ.
+    for (int i = 0; i < count; ++i) {
+        entry.hits[i].heading = first[i % 3].heading;
+        entry.hits[i].text = EB_Position{100 + i, 10 * i};
+    }
+    for (qsizetype e = 0; e + 2 < edits.size(); e += 3) {
+        EB_Position& target = entry.hits[edits[e]].text;
+        const EB_Position source = entry.hits[edits[e + 1]].text;
+        if (edits[e + 2] != 2)
+            target.page = source.page;
+        if (edits[e + 2] != 1)
+            target.offset = source.offset;
+    }
+    entry.hitCount = count;
+
+    QStringList expected;
+    for (int i = 0; i < count; ++i) {
+        bool repeated = false;
+        for (int j = 0; j < i; ++j)
+            repeated = repeated || (entry.hits[j].text.page == entry.hits[i].text.page &&
+                                    entry.hits[j].text.offset == entry.hits[i].text.offset);
+        QCOMPARE(entry.isRedundantEntry(i), repeated);
+        expected << (repeated ? QStringLiteral("-") : real[i % 3]);
+    }
+    QCOMPARE(headings(entry), expected);
+    for (int i = count - 1; i >= 0; --i) {
+        const QString h = entry.getHeading(i);
+        QCOMPARE(h.isNull() ? QStringLiteral("-") : h, expected[i]);
+    }
 }
 
 void TestSearch::outOfRangeHits() {
