@@ -190,6 +190,10 @@ private:
     // Takes up to limit hits of the search just run, growing the buffer when
     // the settings have grown since it was made.
     void takeHitList(int limit);
+    // Duplicate test for headings asked in hit order from the first
+    // (search.cpp): hit index + 1 by text position, for seenHits hits.
+    QList<int> seenSlots;
+    int seenHits = 0;
 
     EbLibrary library; // keeps the EB Library up while the handles live
 

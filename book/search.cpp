@@ -13,6 +13,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <vector>
 
@@ -74,10 +75,46 @@ private:
     std::vector<char*> m_readings;
 };
 
+bool sameText(const EB_Position& a, const EB_Position& b) {
+    return a.page == b.page && a.offset == b.offset;
+}
+
+// Slot of a text position in a table of 2^bits slots.
+quint32 textSlot(const EB_Position& text, int bits) {
+    const quint64 key = quint64(quint32(text.page)) << 32 | quint32(text.offset);
+    return quint32((key * 0x9E3779B97F4A7C15ULL) >> (64 - bits));
+}
+
+// Whether hit index repeats the text position of a hit before it, for hits
+// asked in order: each is looked up among those before it and entered, so
+// a list of n hits costs n look-ups instead of n * n / 2 comparisons.
+// The table is emptied at index 0 and sized for count hits there.
+bool repeatsEarlierHit(const EB_Hit* hits, int index, int count, QList<int>& seen) {
+    if (index == 0) {
+        int bits = 4;
+        while ((1 << bits) < 2 * count)
+            ++bits;
+        seen.fill(0, qsizetype(1) << bits);
+    }
+    int* const table = seen.data();
+    const int bits = std::countr_zero(quint32(seen.size()));
+    const quint32 mask = quint32(seen.size()) - 1;
+    const EB_Position& text = hits[index].text;
+    for (quint32 slot = textSlot(text, bits);; slot = (slot + 1) & mask) {
+        if (table[slot] == 0) {
+            table[slot] = index + 1;
+            return false;
+        }
+        if (sameText(hits[table[slot] - 1].text, text))
+            return true;
+    }
+}
+
 } // namespace
 
 void QBookEntry::takeHitList(int limit) {
     hitCount = 0;
+    seenHits = 0;
     if (limit <= 0)
         return;
     if (limit > hitCapacity) {
@@ -207,8 +244,17 @@ QString QBookEntry::getHeading(int index) {
 
     if (!opened || index < 0 || index >= hitCount)
         return QString();
-    // Duplicates have no heading; no need to read it.
-    if (isRedundantEntry(index))
+    // Duplicates have no heading; no need to read it. Headings asked from
+    // the first hit on (as a hit list is filled) are checked against a table
+    // of those before; others by comparing with every earlier hit.
+    bool repeated;
+    if (index == 0 || (index == seenHits && 2 * qsizetype(index + 1) <= seenSlots.size())) {
+        repeated = repeatsEarlierHit(hits, index, hitCount, seenSlots);
+        seenHits = index + 1;
+    } else {
+        repeated = isRedundantEntry(index);
+    }
+    if (repeated)
         return QString();
 
     // Where the text was, for a heading that cannot be read: eb_tell_text's
