@@ -3,39 +3,114 @@
 #include "platform/textcodec.h"
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QThread>
 
 #include <algorithm>
 
 namespace {
 
-// The marker and its translation, as the search line may deliver either.
-bool isMarker(QChar c, const char* marker) {
-    if (c == QLatin1Char(marker[0]))
+// The marker characters in their fixed order of steps, and the word
+// translated as the search line's space.
+constexpr int kMarkerCount = 4;
+const char* const kMarkers[kMarkerCount] = {
+    QT_TRANSLATE_NOOP("QBookEntry", "'"),
+    QT_TRANSLATE_NOOP("QBookEntry", "/"),
+    QT_TRANSLATE_NOOP("QBookEntry", "\""),
+    QT_TRANSLATE_NOOP("QBookEntry", "*"),
+};
+const char* const kSpace = QT_TRANSLATE_NOOP("QBookEntry", "&nbsp;");
+
+// The first character of a translation, when it has one.
+struct Initial {
+    QChar c;
+    bool present = false;
+};
+
+struct Translations {
+    Initial marker[kMarkerCount];
+    Initial space;
+};
+
+Initial initialOf(const char* source) {
+    const QString translated = QCoreApplication::translate("QBookEntry", source);
+    return translated.isEmpty() ? Initial{} : Initial{translated.at(0), true};
+}
+
+Translations translateNow() {
+    Translations t;
+    for (int i = 0; i < kMarkerCount; ++i)
+        t.marker[i] = initialOf(kMarkers[i]);
+    t.space = initialOf(kSpace);
+    return t;
+}
+
+// The translations as last asked, until the application reports a language
+// change: installing or removing a catalogue sends one, as does loading
+// another into an installed one. Every search needs them, and asking the
+// translators costs more than the rest of a search's preparation.
+class TranslationWatch : public QObject {
+public:
+    explicit TranslationWatch(QCoreApplication* app) : QObject(app) {
+        app->installEventFilter(this);
+    }
+    const Translations& current() {
+        if (!m_valid) {
+            m_translations = translateNow();
+            m_valid = true;
+        }
+        return m_translations;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::LanguageChange && watched == QCoreApplication::instance())
+            m_valid = false;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    Translations m_translations;
+    bool m_valid = false;
+};
+
+// Outside the application's thread (or without one) the translators are
+// asked every time, into scratch.
+const Translations& translations(Translations& scratch) {
+    QCoreApplication* const app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread()) {
+        scratch = translateNow();
+        return scratch;
+    }
+    static QPointer<TranslationWatch> watch; // a child of the application
+    if (!watch || watch->parent() != app)
+        watch = new TranslationWatch(app);
+    return watch->current();
+}
+
+// The marker or its translation, as the search line may deliver either.
+bool isMarker(QChar c, int marker, const Translations& t) {
+    if (c == QLatin1Char(kMarkers[marker][0]))
         return true;
-    const QString translated = QCoreApplication::translate("QBookEntry", marker);
-    return !translated.isEmpty() && c == translated.at(0);
+    return t.marker[marker].present && c == t.marker[marker].c;
 }
 
 // One marker step in the fixed order; false when none applies.
-bool stripOneMarker(SearchRequest& request) {
+bool stripOneMarker(SearchRequest& request, const Translations& t) {
     const QString& w = request.word;
     const QChar first = w.front();
     const QChar last = w.back();
     struct Step {
-        const char* marker;
+        int marker; // in kMarkers
         bool leading;
         int mode;
     };
     static constexpr Step steps[] = {
-        {QT_TRANSLATE_NOOP("QBookEntry", "'"), true, 3},
-        {QT_TRANSLATE_NOOP("QBookEntry", "/"), true, 4},
-        {QT_TRANSLATE_NOOP("QBookEntry", "\""), true, 2},
-        {QT_TRANSLATE_NOOP("QBookEntry", "\""), false, 2},
-        {QT_TRANSLATE_NOOP("QBookEntry", "*"), true, 1},
-        {QT_TRANSLATE_NOOP("QBookEntry", "*"), false, 0},
+        {0, true, 3}, {1, true, 4}, {2, true, 2}, {2, false, 2}, {3, true, 1}, {3, false, 0},
     };
     for (const Step& step : steps) {
-        if (!isMarker(step.leading ? first : last, step.marker))
+        if (!isMarker(step.leading ? first : last, step.marker, t))
             continue;
         request.word = step.leading ? w.mid(1) : w.chopped(1);
         request.mode = step.mode;
@@ -48,16 +123,21 @@ bool stripOneMarker(SearchRequest& request) {
 
 SearchRequest resolveSearchMarkers(const QString& word, int mode) {
     SearchRequest request{word, mode};
-    while (request.word.size() >= 2 && stripOneMarker(request)) {
+    if (request.word.size() < 2)
+        return request;
+    Translations scratch;
+    const Translations& t = translations(scratch);
+    while (request.word.size() >= 2 && stripOneMarker(request, t)) {
     }
     return request;
 }
 
 bool prepareSearchWord(const QString& word, QByteArray* euc) {
     QString text = word;
-    const QString space = QCoreApplication::translate("QBookEntry", "&nbsp;");
-    if (!space.isEmpty())
-        text.replace(space.at(0), QLatin1Char(' '));
+    Translations scratch;
+    const Initial space = translations(scratch).space;
+    if (space.present)
+        text.replace(space.c, QLatin1Char(' '));
     // ASCII is the same bytes in EUC-JP; most typed words are nothing else.
     const bool ascii =
         std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });

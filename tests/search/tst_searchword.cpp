@@ -37,6 +37,7 @@ private slots:
     void markers();
     void translatedMarkers_data();
     void translatedMarkers();
+    void catalogueComesAndGoes();
     void spaceRule_data();
     void spaceRule();
     void unencodableWord();
@@ -102,6 +103,38 @@ void TestSearchWord::translatedMarkers() {
     QCoreApplication::removeTranslator(&catalogue);
     QCOMPARE(request.word, expectedWord);
     QCOMPARE(request.mode, expectedMode);
+}
+
+// The translations are remembered between searches: installing and
+// removing a catalogue must each be seen by the very next search.
+void TestSearchWord::catalogueComesAndGoes() {
+    const QString word = QString::fromUtf8("’fruit　red");
+    const QString inner = QString::fromUtf8("fruit　red");
+    auto check = [&](const QString& expectedWord, int expectedMode, const QByteArray& euc) {
+        const SearchRequest request = resolveSearchMarkers(word, 0);
+        QCOMPARE(request.word, expectedWord);
+        QCOMPARE(request.mode, expectedMode);
+        QByteArray out;
+        QVERIFY(prepareSearchWord(inner, &out));
+        QCOMPARE(out, euc);
+    };
+    const QByteArray untranslated("fruit\xA1\xA1red");
+    check(word, 0, untranslated);
+    {
+        FullWidthMarkers catalogue;
+        QCoreApplication::installTranslator(&catalogue);
+        check(inner, 3, "fruit red");
+        QCoreApplication::removeTranslator(&catalogue);
+    }
+    check(word, 0, untranslated);
+    {
+        // Deleting an installed catalogue removes it too.
+        auto* catalogue = new FullWidthMarkers;
+        QCoreApplication::installTranslator(catalogue);
+        check(inner, 3, "fruit red");
+        delete catalogue;
+    }
+    check(word, 0, untranslated);
 }
 
 void TestSearchWord::spaceRule_data() {
