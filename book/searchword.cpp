@@ -147,10 +147,7 @@ bool prepareSearchWord(const QString& word, QByteArray* euc) {
     }
     if (!g_codec_euc)
         initCodecs();
-    if (!g_codec_euc->canEncode(text))
-        return false;
-    *euc = g_codec_euc->fromUnicode(text);
-    return true;
+    return g_codec_euc->encode(text, euc);
 }
 
 QList<QByteArray> splitKeywords(const QByteArray& euc) {

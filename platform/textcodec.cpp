@@ -7,6 +7,7 @@
 #include <cstring>
 #include <iconv.h>
 #include <memory>
+#include <utility>
 
 TextCodec* g_codec_euc = nullptr;
 TextCodec* g_codec_latin1 = nullptr;
@@ -201,6 +202,45 @@ bool TextCodec::canEncode(const QString& text) const {
         else if (c.isSurrogate())
             return false;
     }
+    return true;
+}
+
+bool TextCodec::encode(const QString& text, QByteArray* out) const {
+    if (text.isEmpty()) {
+        *out = QByteArray();
+        return true;
+    }
+    // toUtf8 turns a lone surrogate into a plain '?', which would encode.
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return false;
+    }
+    QByteArray utf8 = text.toUtf8();
+    Converter& conv = stateFor(m_iconvName).encode;
+    QMutexLocker locker(&conv.lock);
+    if (!conv.open(m_iconvName, "UTF-8"))
+        return false;
+    QByteArray result;
+    result.reserve(utf8.size());
+    char buffer[1024];
+    char* in = utf8.data();
+    size_t inLeft = size_t(utf8.size());
+    while (inLeft > 0) {
+        char* outPtr = buffer;
+        size_t outLeft = sizeof(buffer);
+        size_t r = iconv(conv.cd, &in, &inLeft, &outPtr, &outLeft);
+        result.append(buffer, qsizetype(sizeof(buffer) - outLeft));
+        if (r == size_t(-1) && errno != E2BIG)
+            return false;
+    }
+    char* outPtr = buffer;
+    size_t outLeft = sizeof(buffer);
+    iconv(conv.cd, nullptr, nullptr, &outPtr, &outLeft); // return to the initial shift state
+    result.append(buffer, qsizetype(sizeof(buffer) - outLeft));
+    *out = std::move(result);
     return true;
 }
 

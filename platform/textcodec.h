@@ -15,6 +15,9 @@ public:
     QByteArray fromUnicode(const QString& text) const;
     // True when every character of text has a form in this codec.
     bool canEncode(const QString& text) const;
+    // canEncode and fromUnicode in one pass: false, with out untouched, when
+    // a character has no form in this codec; else out is fromUnicode(text).
+    bool encode(const QString& text, QByteArray* out) const;
     const char* name() const { return m_name; }
 
     TextCodec(const TextCodec&) = delete;

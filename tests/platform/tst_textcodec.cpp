@@ -122,6 +122,12 @@ void TstTextCodec::encode_data() {
         << QByteArray("iso8859-1") << u"a日b"_qs << QByteArray("a?b") << false;
     QTest::newRow("gb2312") << QByteArray("gb2312") << u"中"_qs << QByteArray("\xD6\xD0") << true;
     QTest::newRow("empty") << QByteArray("eucJP") << QString() << QByteArray() << true;
+    QTest::newRow("euc longer than one buffer")
+        << QByteArray("eucJP") << u"日本"_qs.repeated(700)
+        << QByteArray("\xC6\xFC\xCB\xDC").repeated(700) << true;
+    QTest::newRow("euc unconvertible after one buffer")
+        << QByteArray("eucJP") << u"日本"_qs.repeated(700) + QChar(0x0E01)
+        << QByteArray("\xC6\xFC\xCB\xDC").repeated(700) + '?' << false;
 }
 
 void TstTextCodec::encode() {
@@ -133,6 +139,10 @@ void TstTextCodec::encode() {
     QVERIFY(c);
     QCOMPARE(c->fromUnicode(text), expected);
     QCOMPARE(c->canEncode(text), encodable);
+    // Both in one pass: the same bytes, or nothing written.
+    QByteArray out("untouched");
+    QCOMPARE(c->encode(text, &out), encodable);
+    QCOMPARE(out, encodable ? expected : QByteArray("untouched"));
 }
 
 void TstTextCodec::roundTrip_data() {
