@@ -2,6 +2,9 @@
 
 #include "book/qbookentry.h"
 
+#include <atomic>
+#include <charconv>
+#include <cstring>
 #include <iterator>
 #include <utility>
 
@@ -104,8 +107,22 @@ EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text) {
 }
 
 bool endsInBreak(QByteArrayView html) {
-    return html.endsWith(' ') || html.endsWith("&nbsp;") || html.endsWith("<p>") ||
-           html.endsWith("<br>");
+    // Asked at every narrow space: look at the last byte first.
+    const qsizetype size = html.size();
+    if (size == 0)
+        return false;
+    const char* end = html.data() + size;
+    switch (end[-1]) {
+    case ' ':
+        return true;
+    case ';':
+        return size >= 6 && std::memcmp(end - 6, "&nbsp;", 6) == 0;
+    case '>':
+        return (size >= 3 && std::memcmp(end - 3, "<p>", 3) == 0) ||
+               (size >= 4 && std::memcmp(end - 4, "<br>", 4) == 0);
+    default:
+        return false;
+    }
 }
 
 namespace {
@@ -184,7 +201,13 @@ const EB_Hook textHookTable[] = {
 // Links.
 
 QString linkTarget(int first, int second) {
-    return QString::asprintf("%d_%d", first, second);
+    // One per reference, so without the printf machinery.
+    char text[32];
+    const auto [middle, firstError] = std::to_chars(text, text + 12, first);
+    *middle = '_';
+    const auto [end, secondError] = std::to_chars(middle + 1, middle + 13, second);
+    (void)firstError, (void)secondError; // an int always fits in 11 characters
+    return QString::fromLatin1(text, end - text);
 }
 
 EB_Error_Code openLink(EB_Book* book, QBookEntry* entry, const QString& target) {
@@ -251,7 +274,19 @@ constexpr unsigned char kAskLibrary = 0xFF;
 // second book.
 struct NarrowTable {
     unsigned char ascii[kCells * kCells];
+    // What the hook does for the character when that is plain: write this
+    // ASCII byte, which needs no escaping, or with kDirectKeep the
+    // character's own two bytes. kDirectNone for the rest (spaces, escaped
+    // characters, unusual answers), which take the full way.
+    unsigned char direct[kCells * kCells];
 };
+constexpr unsigned char kDirectNone = 0;
+constexpr unsigned char kDirectKeep = 0x80;
+
+// Characters the hook writes in its own way.
+bool specialNarrow(unsigned int character) {
+    return character == 0xA1A1 || character == 0xA1E3 || character == 0xA1E4 || character == 0xA1F5;
+}
 
 NarrowTable buildNarrowTable() {
     NarrowTable table;
@@ -267,13 +302,26 @@ NarrowTable buildNarrowTable() {
                      static_cast<unsigned char>(out[1]) == 0xA1 + cell)
                 value = kKeepCharacter;
             table.ascii[row * kCells + cell] = value;
+            unsigned char direct = kDirectNone;
+            if (!specialNarrow(argv[0])) {
+                if (value == kKeepCharacter)
+                    direct = kDirectKeep;
+                else if (value != kAskLibrary && !entityFor(char(value)))
+                    direct = value;
+            }
+            table.direct[row * kCells + cell] = direct;
         }
     }
     return table;
 }
 
+// Set once narrowTable() has built the table: the hook's common path reads
+// it without the guard and calls of a function-local static.
+std::atomic<const NarrowTable*> builtNarrowTable{nullptr};
+
 const NarrowTable& narrowTable() {
     static const NarrowTable table = buildNarrowTable();
+    builtNarrowTable.store(&table, std::memory_order_release);
     return table;
 }
 
@@ -294,9 +342,10 @@ bool followsBreak(EB_Book* book) {
     return endsInBreak(QByteArrayView(state.textChunk, context.out - state.textChunk));
 }
 
-} // namespace
-
-QUORL_HOOK(text_hook_narrow_jisx0208) {
+// Every narrow character but the plain ones of the table.
+Q_NEVER_INLINE EB_Error_Code narrowCharacter(EB_Book* book, EB_Appendix* appendix, void* container,
+                                             EB_Hook_Code code, int argc,
+                                             const unsigned int* argv) {
     const unsigned int character = argv[0];
     switch (character) {
     case 0xA1A1:
@@ -331,6 +380,26 @@ QUORL_HOOK(text_hook_narrow_jisx0208) {
     char out[2];
     const int count = eucToAscii(out, appendix, container, code, argc, argv);
     return writeBookText(book, QByteArrayView(out, count));
+}
+
+} // namespace
+
+// Called for nearly every character of narrow text, so the plain characters
+// are a table lookup and one write.
+QUORL_HOOK(text_hook_narrow_jisx0208) {
+    const unsigned int character = argv[0];
+    const unsigned int row = (character >> 8) - 0xA1;
+    const unsigned int cell = (character & 0xFF) - 0xA1;
+    // Before the table is built, the full way builds it.
+    const NarrowTable* table = builtNarrowTable.load(std::memory_order_acquire);
+    if (table && character <= 0xFFFF && row < kCells && cell < kCells) {
+        const unsigned char direct = table->direct[row * kCells + cell];
+        if (direct == kDirectKeep)
+            return eb_write_text_byte2(book, int(character >> 8), int(character & 0xFF));
+        if (direct != kDirectNone)
+            return eb_write_text_byte1(book, direct);
+    }
+    return narrowCharacter(book, appendix, container, code, argc, argv);
 }
 
 QUORL_HOOK(text_hook_iso8859_1) {
