@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,13 +30,38 @@ const std::array<LinkKey, 32> LinkKeys = {{
     {'Q', 26}, {'R', 27}, {'S', 28}, {'T', 29}, {'U', 30}, {'W', 32}, {'Y', 34}, {'Z', 35},
 }};
 
+namespace {
+
+constexpr char kLabelStart[] = "<font color=\"#ff0000\"><b>[";
+constexpr char kLabelEnd[] = "]</b></font>";
+
+// linkLabel's text appended to out; a page has one per link.
+void appendLinkLabel(QByteArray& out, int index) {
+    out.append(kLabelStart, sizeof kLabelStart - 1);
+    if (index >= 0 && index < int(LinkKeys.size())) {
+        const char key[2] = {'#', LinkKeys[index].label};
+        out.append(key, 2);
+    } else if (index >= int(LinkKeys.size()) && index <= INT_MAX - 4) {
+        // index + 4 in base 36, lower case, two digits at least (36 and on).
+        char digits[8];
+        int used = 0;
+        for (unsigned int value = unsigned(index) + 4; value != 0; value /= 36)
+            digits[used++] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
+        while (used > 0)
+            out.append(digits[--used]);
+    } else {
+        out += QString::fromLatin1("%1").arg(index + 4, 2, 36).toLatin1();
+    }
+    out.append(kLabelEnd, sizeof kLabelEnd - 1);
+}
+
+} // namespace
+
 QByteArray linkLabel(int index) {
-    QByteArray label("<font color=\"#ff0000\"><b>[");
-    if (index >= 0 && index < int(LinkKeys.size()))
-        label += '#' + QByteArray(1, LinkKeys[index].label);
-    else
-        label += QString::fromLatin1("%1").arg(index + 4, 2, 36).toLatin1();
-    return label + "]</b></font>";
+    QByteArray label;
+    label.reserve(48);
+    appendLinkLabel(label, index);
+    return label;
 }
 
 int linkIndexForKey(int key) {
@@ -89,9 +115,11 @@ bool samePosition(const EB_Position& a, const EB_Position& b) {
 
 // Diagnostic copies of the last entry, for looking at what the hooks wrote.
 // Only with QUORL_DEBUG_DUMP set, and never through a link someone planted.
+bool debugDumping() {
+    return qEnvironmentVariableIsSet("QUORL_DEBUG_DUMP");
+}
+
 void debugDump(const char* fixedPath, const QByteArray& bytes) {
-    if (!qEnvironmentVariableIsSet("QUORL_DEBUG_DUMP"))
-        return;
     const QByteArray path = RootPath::resolveBytes(fixedPath);
     const int fd =
         ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -179,22 +207,56 @@ constexpr qint64 kMargin = 64;
 struct Raw {
     qint64 base = 0;
     qint64 size = 0;
-    // A walk needed bytes outside; more may give an answer.
-    bool ranOut = false;
+    // A walk needed bytes after, or before, those at hand; more may give an
+    // answer.
+    bool ranOutAhead = false;
+    bool ranOutBehind = false;
+    // The text file ends within the bytes at hand.
+    bool atEnd = false;
     QVarLengthArray<unsigned char, kBehind + kAhead> bytes;
 
+    // count bytes of the text at `from` into out; how many came, or -1.
+    static qint64 readAt(EB_Book* book, qint64 from, qint64 count, unsigned char* out) {
+        const EB_Position at{int(from / EB_SIZE_PAGE + 1), int(from % EB_SIZE_PAGE)};
+        ssize_t got = 0;
+        if (eb_seek_text(book, &at) != EB_SUCCESS ||
+            eb_read_rawtext(book, size_t(count), reinterpret_cast<char*>(out), &got) != EB_SUCCESS)
+            return -1;
+        return got;
+    }
     bool read(EB_Book* book, qint64 around, qint64 behind, qint64 ahead) {
         base = qMax<qint64>(0, around - behind);
         bytes.resize(around + ahead - base);
-        ranOut = false;
-        const EB_Position from{int(base / EB_SIZE_PAGE + 1), int(base % EB_SIZE_PAGE)};
-        ssize_t got = 0;
-        if (eb_seek_text(book, &from) != EB_SUCCESS ||
-            eb_read_rawtext(book, size_t(bytes.size()), reinterpret_cast<char*>(bytes.data()),
-                            &got) != EB_SUCCESS ||
-            got <= 0)
+        ranOutAhead = ranOutBehind = false;
+        const qint64 got = readAt(book, base, bytes.size(), bytes.data());
+        if (got <= 0)
             return false;
         size = got;
+        atEnd = size < bytes.size();
+        return true;
+    }
+    // The same bytes as read(book, around, behind, ahead) would have, reading
+    // only those not at hand.
+    bool widen(EB_Book* book, qint64 around, qint64 behind, qint64 ahead) {
+        const qint64 wideBase = qMax<qint64>(0, around - behind);
+        const qint64 front = base - wideBase;
+        const qint64 back = atEnd ? 0 : qMax<qint64>(0, around + ahead - (base + size));
+        bytes.resize(front + size + back);
+        if (front > 0) {
+            std::memmove(bytes.data() + front, bytes.data(), size_t(size));
+            if (readAt(book, wideBase, front, bytes.data()) != front)
+                return false;
+            base = wideBase;
+            size += front;
+        }
+        if (back > 0) {
+            const qint64 got = readAt(book, base + size, back, bytes.data() + size);
+            if (got < 0)
+                return false;
+            size += got;
+            atEnd = got < back;
+        }
+        ranOutAhead = ranOutBehind = false;
         return true;
     }
     bool has(qint64 at, qint64 count) const { return at >= base && at + count <= base + size; }
@@ -208,10 +270,12 @@ struct Book {
     bool gb2312;
 };
 
-// Where a forward read from `from` stops at a keyword start, and where the
-// read's first keyword code is; false when it stops any other way, runs out
-// of bytes, or has no keyword code within kSnapDistance of `from`.
-bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* firstKeyword) {
+// Where a forward read from `from` stops at a keyword start, where the
+// read's first keyword code is and whether a character came before it; false
+// when it stops any other way, runs out of bytes, or has no keyword code
+// within kSnapDistance of `from`.
+bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* firstKeyword,
+                bool* characterFirst = nullptr) {
     qint64 at = from;
     bool printable = false;
     int autoCode = -1;
@@ -223,6 +287,21 @@ bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* f
         if (p[0] != 0x1F) {
             printable = true; // a JIS X 0208, GB 2312 or local character
             at += 2;
+            // Past the first keyword code only escapes matter: go on to the
+            // next 0x1F the walk meets. One at an odd distance is the second
+            // byte of a character, and the walk goes on after it.
+            while (autoCode >= 0 && at < limit) {
+                const void* found = std::memchr(raw.at(at), 0x1F, size_t(limit - at));
+                if (!found) {
+                    at = limit;
+                    break;
+                }
+                const qint64 distance = static_cast<const unsigned char*>(found) - raw.at(at);
+                at += distance;
+                if (distance % 2 == 0)
+                    break;
+                ++at;
+            }
             continue;
         }
         const bool oldEbArgument = !book.epwing && p[2] >= 0x1F;
@@ -264,6 +343,8 @@ bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* f
                 autoCode = keyword;
                 if (firstKeyword)
                     *firstKeyword = at;
+                if (characterFirst)
+                    *characterFirst = printable;
             }
             step = 4;
             break;
@@ -302,7 +383,7 @@ bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* f
         }
         at += step;
     }
-    raw.ranOut = true;
+    raw.ranOutAhead = true;
     return false;
 }
 
@@ -344,7 +425,7 @@ bool backwardReturnsTo(Raw& raw, const Book& book, qint64 start, qint64 end) {
             return seenStart && stopOfRead(raw, book, x, stop, nullptr) && stop == start;
         }
         if (lowest > readFrom) {
-            raw.ranOut = true;
+            raw.ranOutBehind = true;
             return false;
         }
         location = readFrom - 1;
@@ -368,24 +449,40 @@ bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
         return false;
     const Book kind{book->disc_code == EB_DISC_EPWING,
                     book->character_code == EB_CHARCODE_JISX0208_GB2312};
-    for (bool widened = false;; widened = true) {
+    qint64 behind = kBehind;
+    qint64 ahead = kAhead;
+    for (;;) {
         qint64 keyword = -1;
         qint64 end = 0;
-        if (stopOfRead(raw, kind, start, end, &keyword)) {
+        bool characterFirst = true;
+        if (stopOfRead(raw, kind, start, end, &keyword, &characterFirst)) {
             // The backward step checks its find by a read from the keyword
-            // itself, which must stop where the read from position did.
+            // itself, which must stop where the read from position did. With
+            // no character before the keyword, that read is the one from
+            // position from the keyword on, and stops there too.
             qint64 again = 0;
-            if ((keyword == start ||
+            if ((keyword == start || !characterFirst ||
                  (stopOfRead(raw, kind, keyword, again, nullptr) && again == end)) &&
                 backwardReturnsTo(raw, kind, keyword, end)) {
                 found = keyword;
                 return true;
             }
         }
-        // A long entry, or a long one before it: once more with all bytes
-        // that may be needed.
-        if (widened || !raw.ranOut || raw.size < qint64(raw.bytes.size()) ||
-            !raw.read(book, start, kMostBehind, kMostAhead))
+        // A long entry, or a long one before it: once more with more bytes
+        // on the side that ran out, up to all that may be needed.
+        if (!raw.ranOutAhead && !raw.ranOutBehind)
+            return false;
+        if (raw.ranOutAhead) {
+            if (raw.atEnd || ahead >= kMostAhead)
+                return false;
+            ahead = qMin(4 * ahead, kMostAhead);
+        }
+        if (raw.ranOutBehind) {
+            if (raw.base == 0 || behind >= kMostBehind)
+                return false;
+            behind = qMin(4 * behind, kMostBehind);
+        }
+        if (!raw.widen(book, start, behind, ahead))
             return false;
     }
 }
@@ -429,10 +526,15 @@ QByteArray makeLinks(QByteArrayView head, QByteArrayView text, QByteArrayView ta
         if (index < positionList.size() && !positionList[index].isEmpty()) {
             out += "<a href=\"qbook:";
             // Targets are "%d_%d", plain ASCII.
-            for (const QChar c : std::as_const(positionList[index]))
-                out += char(c.unicode() < 0x100 ? c.unicode() : '?');
+            const QString& target = positionList[index];
+            QVarLengthArray<char, 32> bytes(target.size());
+            for (qsizetype i = 0; i < target.size(); ++i) {
+                const char16_t c = target[i].unicode();
+                bytes[i] = char(c < 0x100 ? c : '?');
+            }
+            out.append(bytes.constData(), bytes.size());
             out += "\">";
-            out += linkLabel(index);
+            appendLinkLabel(out, index);
         }
         ++index;
     }
@@ -673,14 +775,19 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
         return decoded + QString::fromUtf8(htmlEscape(where)) + QLatin1Char('\n');
     }
 
-    debugDump("/tmp/test1.html", text);
+    // Asked once per read: the environment look-up is not free.
+    const bool dumping = debugDumping();
+    if (dumping)
+        debugDump("/tmp/test1.html", text);
     const QByteArray linked = makeLinks(pageStart, text, pageEnd, positionList);
-    debugDump("/tmp/test.html", linked);
+    if (dumping)
+        debugDump("/tmp/test.html", linked);
 
     QString result = decodeBookBytes(codec, linked);
     if (characterCode == EB_CHARCODE_JISX0208_GB2312) {
         result = decodeGb2312Marks(result);
-        debugDump("/tmp/test2.html", result.toUtf8());
+        if (dumping)
+            debugDump("/tmp/test2.html", result.toUtf8());
     }
     return result;
 }

@@ -2,6 +2,7 @@
 // backward steps give, at entry starts, just after them, just before them and
 // anywhere else, on the test books and the real books of the shared folder.
 #include "book/render.h"
+#include "tests/render/renderbooks.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -26,6 +28,11 @@ private slots:
     void cleanupTestCase();
     void sameAsLibrary_data();
     void sameAsLibrary();
+    void oddEscapeBytes_data();
+    void oddEscapeBytes();
+
+private:
+    std::unique_ptr<TestSupport::TestRoot> root;
 };
 
 void TestEntryStart::initTestCase() {
@@ -34,6 +41,7 @@ void TestEntryStart::initTestCase() {
 
 void TestEntryStart::cleanupTestCase() {
     eb_finalize_library();
+    root.reset();
 }
 
 void TestEntryStart::sameAsLibrary_data() {
@@ -168,6 +176,69 @@ void TestEntryStart::sameAsLibrary() {
         }
     }
     eb_finalize_appendix(&app);
+    eb_finalize_book(&book);
+    QCOMPARE(mismatches, 0);
+}
+
+// 0x1F as the second byte of a character is text to the EB Library's forward
+// step, which goes two bytes at a time; its backward step, which looks at
+// every byte, still takes a keyword start there for one. Every place of such
+// pages must come out as the EB Library has it.
+void TestEntryStart::oddEscapeBytes_data() {
+    using namespace RenderBooks;
+    QTest::addColumn<QByteArray>("text");
+    const QByteArray keyword = escape(0x41, QByteArray("\x01\x00", 2));
+    const auto entries = [](const QByteArray& middle) {
+        return escape(0x02) + entryStart("ＡＡ") + jis("ＸＹ") + middle + jis("ＺＺ") +
+               escape(0x0A) + entryStart("ＢＢ") + jis("ＷＷ") + escape(0x0A) + entryStart("ＣＣ") +
+               jis("ＶＶ") + escape(0x03);
+    };
+    QTest::newRow("second byte before a newline's code")
+        << entries(QByteArray("\x24\x1F\x0A\x24", 4) + jis("ＱＱ"));
+    QTest::newRow("second byte before a keyword start's code") << entries(
+        QByteArray("\x24\x1F", 2) + keyword.mid(1) + QByteArray(1, '\x24') + jis("ＱＱ"));
+    QTest::newRow("second byte before the end of text's code")
+        << entries(QByteArray("\x24\x1F\x03\x24", 4) + jis("ＱＱ"));
+    QTest::newRow("long run of them")
+        << entries(QByteArray("\x21\x1F", 2).repeated(700) + jis("ＱＱ"));
+    QTest::newRow("just before the next entry") << entries(jis("ＱＱ") + QByteArray("\x24\x1F", 2));
+    QTest::newRow("after an escape") << entries(escape(0x0A) + QByteArray("\x25\x1F\x41\x25", 4));
+}
+
+void TestEntryStart::oddEscapeBytes() {
+    QFETCH(QByteArray, text);
+    QUORL_REQUIRE_TEST_BOOKS();
+    root = std::make_unique<TestSupport::TestRoot>();
+    QVERIFY(root->isValid());
+    const QString path = root->makeDir(QStringLiteral("/books/")) + QStringLiteral("odd");
+    RenderBooks::Honmon honmon;
+    QVERIFY(honmon.copyBook(TestSupport::testBooks().epwing, path));
+    const int page = honmon.append(text);
+    QVERIFY(honmon.save());
+
+    EB_Book book;
+    eb_initialize_book(&book);
+    EB_Subbook_Code codes[EB_MAX_SUBBOOKS];
+    int count = 0;
+    QCOMPARE(eb_bind(&book, QFile::encodeName(path).constData()), EB_SUCCESS);
+    QCOMPARE(eb_subbook_list(&book, codes, &count), EB_SUCCESS);
+    QCOMPARE(eb_set_subbook(&book, codes[0]), EB_SUCCESS);
+    const qint64 first = address(EB_Position{page, 0});
+    int mismatches = 0;
+    for (qint64 place = first; place < first + text.size() + 4; ++place) {
+        EB_Position fast = position(place);
+        EB_Position slow = fast;
+        bool fastInside = false, slowInside = false;
+        const bool fastOk = snapToEntry(&book, nullptr, fast, fastInside);
+        const bool slowOk = snapByLibrary(&book, nullptr, slow, slowInside);
+        if (fastOk != slowOk ||
+            (fastOk && (address(fast) != address(slow) || fastInside != slowInside))) {
+            if (++mismatches <= 10)
+                qWarning("at +%lld: %d %lld %d, the EB Library %d %lld %d", place - first, fastOk,
+                         address(fast) - first, fastInside, slowOk, address(slow) - first,
+                         slowInside);
+        }
+    }
     eb_finalize_book(&book);
     QCOMPARE(mismatches, 0);
 }
