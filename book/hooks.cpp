@@ -12,10 +12,7 @@ extern "C" {
 #include <eb/defs.h>
 }
 
-HookState& hookState() {
-    static HookState state;
-    return state;
-}
+HookState hookstate_detail::instance;
 
 void HookState::startRead() {
     QHash<GaijiLook, GaijiImages> kept = std::move(gaijiImages);
@@ -61,6 +58,32 @@ inline const char* entityFor(char c) {
 constexpr int kLongestEntity = 6;
 constexpr int kEscapeBuffer = 256;
 
+// eb_write_text_byte1 and _byte2 where the bytes fit the output buffer as it
+// is, which is almost always: the same change to the text context without a
+// call per character. Anything else (a full buffer, text waiting in
+// unprocessed) is left to the EB Library.
+inline EB_Error_Code writeByte(EB_Book* book, unsigned char byte) {
+    EB_Text_Context& context = book->text_context;
+    if (context.unprocessed != nullptr || context.out_rest_length < 1)
+        return eb_write_text_byte1(book, byte);
+    *context.out++ = char(byte);
+    --context.out_rest_length;
+    ++context.out_step;
+    return EB_SUCCESS;
+}
+
+inline EB_Error_Code writeBytes(EB_Book* book, unsigned char first, unsigned char second) {
+    EB_Text_Context& context = book->text_context;
+    if (context.unprocessed != nullptr || context.out_rest_length < 2)
+        return eb_write_text_byte2(book, first, second);
+    context.out[0] = char(first);
+    context.out[1] = char(second);
+    context.out += 2;
+    context.out_rest_length -= 2;
+    context.out_step += 2;
+    return EB_SUCCESS;
+}
+
 } // namespace
 
 QByteArray htmlEscape(QByteArrayView text) {
@@ -79,12 +102,12 @@ EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text) {
     // Most calls carry one character, one or two bytes.
     if (text.size() == 1) {
         if (const char* entity = entityFor(text[0]))
-            return eb_write_text_string(book, entity);
-        return eb_write_text_byte1(book, static_cast<unsigned char>(text[0]));
+            return writeMarkup(book, entity);
+        return writeByte(book, static_cast<unsigned char>(text[0]));
     }
     if (text.size() == 2 && !entityFor(text[0]) && !entityFor(text[1]))
-        return eb_write_text_byte2(book, static_cast<unsigned char>(text[0]),
-                                   static_cast<unsigned char>(text[1]));
+        return writeBytes(book, static_cast<unsigned char>(text[0]),
+                          static_cast<unsigned char>(text[1]));
     // Longer text is escaped into a buffer on the stack and written a
     // buffer at a time.
     char out[kEscapeBuffer];
@@ -216,7 +239,7 @@ EB_Error_Code openLink(EB_Book* book, QBookEntry* entry, const QString& target) 
     // outer one without a target, so it becomes no anchor.
     state.openLink = int(entry->positionList.size());
     entry->positionList.append(target);
-    return eb_write_text_string(book, INSERT_MARK);
+    return writeMarkup(book, INSERT_MARK);
 }
 
 EB_Error_Code closeLink(EB_Book* book, QBookEntry* entry, const QString& target) {
@@ -229,7 +252,7 @@ EB_Error_Code closeLink(EB_Book* book, QBookEntry* entry, const QString& target)
         entry->positionList[open] = target;
     if (entry->positionList[open].isEmpty())
         return EB_SUCCESS; // no anchor was made, so there is nothing to close
-    return eb_write_text_string(book, "</a>");
+    return writeMarkup(book, "</a>");
 }
 
 // Hooks whose output is complete here.
@@ -352,7 +375,7 @@ Q_NEVER_INLINE EB_Error_Code narrowCharacter(EB_Book* book, EB_Appendix* appendi
         // A space after a word may break the line, so that paragraphs of
         // narrow text wrap between words; runs of spaces and indentation
         // stay as they are.
-        return eb_write_text_string(book, followsBreak(book) ? "&nbsp;" : " ");
+        return followsBreak(book) ? writeMarkup(book, "&nbsp;") : writeMarkup(book, " ");
     case 0xA1E3:
         return writeBookText(book, "<");
     case 0xA1E4:
@@ -395,9 +418,10 @@ QUORL_HOOK(text_hook_narrow_jisx0208) {
     if (table && character <= 0xFFFF && row < kCells && cell < kCells) {
         const unsigned char direct = table->direct[row * kCells + cell];
         if (direct == kDirectKeep)
-            return eb_write_text_byte2(book, int(character >> 8), int(character & 0xFF));
+            return writeBytes(book, static_cast<unsigned char>(character >> 8),
+                              static_cast<unsigned char>(character & 0xFF));
         if (direct != kDirectNone)
-            return eb_write_text_byte1(book, direct);
+            return writeByte(book, direct);
     }
     return narrowCharacter(book, appendix, container, code, argc, argv);
 }
@@ -430,13 +454,13 @@ QUORL_HOOK(text_hook_newline) {
     } else {
         state.last_newline = EB_Position{0, 0};
     }
-    return eb_write_text_string(book, "<p>");
+    return writeMarkup(book, "<p>");
 }
 
 QUORL_HOOK(text_hook_begin_reference) {
     (void)appendix, (void)code, (void)argc, (void)argv;
     hookState().isInReference = true;
-    const EB_Error_Code error = eb_write_text_string(book, "&nbsp;");
+    const EB_Error_Code error = writeMarkup(book, "&nbsp;");
     if (error != EB_SUCCESS)
         return error;
     return openLink(book, static_cast<QBookEntry*>(container));
@@ -453,13 +477,13 @@ QUORL_HOOK(text_hook_end_reference) {
 QUORL_HOOK(text_hook_begin_image_group) {
     (void)appendix, (void)code;
     hookState().isInReference = true;
-    EB_Error_Code error = eb_write_text_string(book, " ");
+    EB_Error_Code error = writeMarkup(book, " ");
     if (error == EB_SUCCESS && argc >= 3)
         error = openLink(book, static_cast<QBookEntry*>(container),
                          linkTarget(int(argv[1]), int(argv[2])));
     if (error != EB_SUCCESS)
         return error;
-    return eb_write_text_string(book, "[Image]");
+    return writeMarkup(book, "[Image]");
 }
 
 QUORL_HOOK(text_hook_end_image_group) {
@@ -476,7 +500,7 @@ QUORL_HOOK(text_hook_begin_decoration) {
         return EB_SUCCESS; // too deep: the inner ones get no tags
     const int kind = argc >= 2 ? int(argv[1]) : 0;
     state.decoration[depth] = kind;
-    return eb_write_text_string(book, kind == 1 ? "<i>" : "<b>");
+    return writeMarkup(book, kind == 1 ? QByteArrayView("<i>") : QByteArrayView("<b>"));
 }
 
 QUORL_HOOK(text_hook_end_decoration) {
@@ -490,17 +514,18 @@ QUORL_HOOK(text_hook_end_decoration) {
     state.n_decoration = depth - 1;
     if (depth > int(std::size(state.decoration)))
         return EB_SUCCESS;
-    return eb_write_text_string(book, state.decoration[depth - 1] == 1 ? "</i>" : "</b>");
+    return writeMarkup(book, state.decoration[depth - 1] == 1 ? QByteArrayView("</i>")
+                                                              : QByteArrayView("</b>"));
 }
 
 QUORL_HOOK(text_hook_begin_emphasis) {
     (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
-    return eb_write_text_string(book, "<em>");
+    return writeMarkup(book, "<em>");
 }
 
 QUORL_HOOK(text_hook_end_emphasis) {
     (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
-    return eb_write_text_string(book, "</em>");
+    return writeMarkup(book, "</em>");
 }
 
 QUORL_HOOK(text_hook_begin_keyword) {
@@ -508,7 +533,7 @@ QUORL_HOOK(text_hook_begin_keyword) {
     HookState& state = hookState();
     state.isHookKeyword = true;
     state.keyword_in = true;
-    return eb_write_text_string(book, "<strong>");
+    return writeMarkup(book, "<strong>");
 }
 
 QUORL_HOOK(text_hook_end_keyword) {
@@ -517,5 +542,5 @@ QUORL_HOOK(text_hook_end_keyword) {
     if (!state.keyword_in)
         return EB_SUCCESS;
     state.keyword_in = false;
-    return eb_write_text_string(book, "</strong>");
+    return writeMarkup(book, "</strong>");
 }

@@ -5,6 +5,8 @@
 #include <QRgb>
 #include <QString>
 
+#include <cstring>
+
 extern "C" {
 #include <eb/eb.h>
 #include <eb/error.h>
@@ -81,13 +83,34 @@ struct HookState {
     // Resets everything but what is kept across reads.
     void startRead();
 };
-HookState& hookState();
+namespace hookstate_detail {
+extern HookState instance;
+}
+// Inline: hooks ask for it at nearly every character.
+inline HookState& hookState() {
+    return hookstate_detail::instance;
+}
 
 // The one escaping step for book text that ends up in HTML: & < > " become
 // entities, every other byte (including EUC-JP and Latin-1 bytes) is kept.
 QByteArray htmlEscape(QByteArrayView text);
 // Writes book text into the EB Library's output buffer, escaped.
 EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text);
+
+// Markup (tags, entities, marks: never book text) into the EB Library's
+// output buffer. What eb_write_text does, without the call when the markup
+// fits the buffer as it is; hooks write some nearly every character.
+inline EB_Error_Code writeMarkup(EB_Book* book, QByteArrayView markup) {
+    EB_Text_Context& context = book->text_context;
+    const size_t length = size_t(markup.size());
+    if (context.unprocessed != nullptr || context.out_rest_length < length)
+        return eb_write_text(book, markup.data(), length);
+    std::memcpy(context.out, markup.data(), length);
+    context.out += length;
+    context.out_rest_length -= length;
+    context.out_step += length;
+    return EB_SUCCESS;
+}
 
 // Whether written HTML ends where a space must not collapse: in a space, a
 // non-breaking space or a new line ("<p>", "<br>").
