@@ -68,6 +68,31 @@ QString headingText(const QString& heading) {
     return text.trimmed();
 }
 
+// Whether text at p (n characters left) starts with the ASCII text lit.
+bool startsAt(const char16_t* p, qsizetype n, std::string_view lit) {
+    if (n < qsizetype(lit.size()))
+        return false;
+    for (size_t k = 0; k < lit.size(); ++k) {
+        if (p[k] != char16_t(lit[k]))
+            return false;
+    }
+    return true;
+}
+
+// A tag name against a lower-case one, ignoring ASCII case.
+bool isName(QStringView name, std::string_view lower) {
+    if (name.size() != qsizetype(lower.size()))
+        return false;
+    for (size_t k = 0; k < lower.size(); ++k) {
+        char16_t c = name.utf16()[k];
+        if (c >= u'A' && c <= u'Z')
+            c = char16_t(c + (u'a' - u'A'));
+        if (c != char16_t(lower[k]))
+            return false;
+    }
+    return true;
+}
+
 QChar entityChar(QStringView name, bool* ok) {
     static const struct {
         const char* name;
@@ -111,17 +136,17 @@ qsizetype decodeEntity(QStringView html, qsizetype at, QString& out) {
 
 // The value of attribute name in a tag's text ("img src=... alt=...").
 QString attribute(QStringView tag, const char* name) {
-    const QString key = QLatin1String(name) + QLatin1Char('=');
-    qsizetype at = 0;
-    for (;;) {
-        at = tag.indexOf(key, at, Qt::CaseInsensitive);
-        if (at < 0)
+    const std::string_view key(name);
+    const qsizetype keySize = qsizetype(key.size()) + 1; // with the '='
+    qsizetype at = 1;
+    for (;; ++at) {
+        if (at + keySize > tag.size())
             return QString();
-        if (at > 0 && tag.at(at - 1).isSpace())
+        if (tag.at(at - 1).isSpace() && tag.at(at + keySize - 1) == QLatin1Char('=') &&
+            isName(tag.sliced(at, keySize - 1), key))
             break;
-        at += key.size();
     }
-    at += key.size();
+    at += keySize;
     if (at < tag.size() && (tag.at(at) == QLatin1Char('"') || tag.at(at) == QLatin1Char('\''))) {
         const QChar quote = tag.at(at);
         const qsizetype end = tag.indexOf(quote, at + 1);
@@ -131,31 +156,6 @@ QString attribute(QStringView tag, const char* name) {
     while (end < tag.size() && !tag.at(end).isSpace())
         ++end;
     return tag.sliced(at, end - at).toString();
-}
-
-// Whether text at p (n characters left) starts with the ASCII text lit.
-bool startsAt(const char16_t* p, qsizetype n, std::string_view lit) {
-    if (n < qsizetype(lit.size()))
-        return false;
-    for (size_t k = 0; k < lit.size(); ++k) {
-        if (p[k] != char16_t(lit[k]))
-            return false;
-    }
-    return true;
-}
-
-// A tag name against a lower-case one, ignoring ASCII case.
-bool isName(QStringView name, std::string_view lower) {
-    if (name.size() != qsizetype(lower.size()))
-        return false;
-    for (size_t k = 0; k < lower.size(); ++k) {
-        char16_t c = name.utf16()[k];
-        if (c >= u'A' && c <= u'Z')
-            c = char16_t(c + (u'a' - u'A'));
-        if (c != char16_t(lower[k]))
-            return false;
-    }
-    return true;
 }
 
 // Appends what a tag (the text between < and >) stands for in plain text.
@@ -430,12 +430,20 @@ QString htmlToText(const QString& html) {
         std::string_view entity;
         char16_t c;
     } kFrequent[] = {{"&nbsp;", u' '}, {"&lt;", u'<'}, {"&gt;", u'>'}, {"&amp;", u'&'}};
-    QString text;
-    text.reserve(html.size());
+    // The text is never longer than the HTML: every tag and entity stands
+    // for fewer characters than it takes.
+    QString text(html.size(), Qt::Uninitialized);
+    char16_t* const buffer = reinterpret_cast<char16_t*>(text.data());
+    char16_t* w = buffer;
+    const auto put = [&w](QStringView piece) {
+        std::copy(piece.utf16(), piece.utf16() + piece.size(), w);
+        w += piece.size();
+    };
     const QStringView in(html);
     const char16_t* const data = in.utf16();
     const qsizetype size = in.size();
     qsizetype plain = 0; // start of the run not yet copied
+    QString rare;        // what the less common tags and entities stand for
     for (qsizetype i = 0; i < size;) {
         const char16_t c = data[i];
         if (c != u'<' && c != u'&') {
@@ -447,23 +455,33 @@ QString htmlToText(const QString& html) {
             const char16_t* const close = std::find(data + i + 1, data + size, u'>');
             const qsizetype end = close == data + size ? -1 : close - data;
             if (end > i + 1) {
-                text.append(in.sliced(plain, i - plain));
-                appendTagText(in.sliced(i + 1, end - i - 1), text);
+                put(in.sliced(plain, i - plain));
+                const QStringView tag = in.sliced(i + 1, end - i - 1);
+                if (isName(tag, "p") || isName(tag, "br")) {
+                    *w++ = u'\n';
+                } else {
+                    rare.clear();
+                    appendTagText(tag, rare);
+                    put(rare);
+                }
                 next = end + 1;
             }
         } else {
-            text.append(in.sliced(plain, i - plain));
+            put(in.sliced(plain, i - plain));
             for (const auto& f : kFrequent) {
                 if (startsAt(data + i, size - i, f.entity)) {
-                    text.append(QChar(f.c));
+                    *w++ = f.c;
                     next = i + qsizetype(f.entity.size());
                     break;
                 }
             }
-            if (next < 0)
-                next = decodeEntity(in, i, text);
             if (next < 0) {
-                text.append(QChar(c));
+                rare.clear();
+                next = decodeEntity(in, i, rare);
+                put(rare);
+            }
+            if (next < 0) {
+                *w++ = c;
                 next = i + 1;
             }
         }
@@ -473,24 +491,24 @@ QString htmlToText(const QString& html) {
         }
         i = plain = next;
     }
-    text.append(in.sliced(plain));
+    put(in.sliced(plain));
+    text.truncate(w - buffer);
 
     // Blanks at line ends and empty lines at both ends go.
     QString out;
     out.reserve(text.size());
-    const QStringView t(text);
+    const QChar* const t = text.constData();
+    const qsizetype tsize = text.size();
     qsizetype pendingBreaks = 0;
-    for (qsizetype start = 0; start <= t.size();) {
-        qsizetype end = t.indexOf(QLatin1Char('\n'), start);
-        if (end < 0)
-            end = t.size();
+    for (qsizetype start = 0; start <= tsize;) {
+        const qsizetype end = std::find(t + start, t + tsize, QLatin1Char('\n')) - t;
         qsizetype last = end;
-        while (last > start && t.at(last - 1).isSpace())
+        while (last > start && t[last - 1].isSpace())
             --last;
         if (last > start) {
             if (!out.isEmpty())
                 out.resize(out.size() + pendingBreaks, QLatin1Char('\n'));
-            out.append(t.sliced(start, last - start));
+            out.append(t + start, last - start);
             pendingBreaks = 0;
         }
         ++pendingBreaks;
@@ -500,9 +518,10 @@ QString htmlToText(const QString& html) {
 }
 
 QString guardHeaderLines(const QString& text) {
+    const char16_t* const t = reinterpret_cast<const char16_t*>(text.constData());
     const auto isHeader = [&](qsizetype at) {
-        const QStringView rest = QStringView(text).sliced(at);
-        return rest.startsWith(u"== ") || rest.startsWith(u">> ");
+        return startsAt(t + at, text.size() - at, "== ") ||
+               startsAt(t + at, text.size() - at, ">> ");
     };
     QString out;
     qsizetype copied = 0;
@@ -514,10 +533,10 @@ QString guardHeaderLines(const QString& text) {
             out.append(QLatin1Char(' '));
             copied = line;
         }
-        const qsizetype end = text.indexOf(QLatin1Char('\n'), line);
-        if (end < 0)
+        const char16_t* const end = std::find(t + line, t + text.size(), u'\n');
+        if (end == t + text.size())
             break;
-        line = end + 1;
+        line = end - t + 1;
     }
     if (copied == 0 && out.isNull())
         return text;

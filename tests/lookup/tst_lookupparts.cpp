@@ -141,6 +141,7 @@ void TestLookupParts::plainText_data() {
         "x<img src=\"n-font_na121\" alt=\"GAIJI(a121)\" width=8 height=16>y", "x[GAIJI(a121)]y");
     row("alt text entities decoded", "<img alt=\"a&amp;b\" src=\"q\">", "[a&b]");
     row("alt= inside another attribute is not the alt", "<img src=\"xalt=1\" alt='Y'>", "[Y]");
+    row("tag and attribute names in any case", "<IMG SRC=\"q\" Alt=Z>", "[Z]");
     row("picture without alt vanishes", "x<img src=\"image0\" width=2 height=2>y", "xy");
     row("link shows its label",
         "&nbsp;<a href=\"qbook:2_2\"><font color=\"#ff0000\"><b>[#1]</b></font>→apple</a>",
