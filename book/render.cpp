@@ -437,15 +437,21 @@ bool backwardReturnsTo(Raw& raw, const Book& book, qint64 start, qint64 end) {
 // an entry start within kSnapDistance at or after it (position itself, or the
 // keyword start just after an indent, as FreePWING books have); that start
 // goes to `found`.
+// Whether the book's characters are ones the walks know.
+bool walkable(const EB_Book* book) {
+    return book->character_code == EB_CHARCODE_JISX0208 ||
+           book->character_code == EB_CHARCODE_JISX0208_GB2312;
+}
+
+// raw holds the first bytes read around position already when haveBytes.
 bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, Raw& raw,
-                  qint64& found) {
+                  bool haveBytes, qint64& found) {
     if (app && app->subbook_current && app->subbook_current->stop_code0 != 0)
         return false;
-    if (book->character_code != EB_CHARCODE_JISX0208 &&
-        book->character_code != EB_CHARCODE_JISX0208_GB2312)
+    if (!walkable(book))
         return false;
     const qint64 start = address(position);
-    if (!raw.read(book, start, kBehind, kAhead))
+    if (!haveBytes && !raw.read(book, start, kBehind, kAhead))
         return false;
     const Book kind{book->disc_code == EB_DISC_EPWING,
                     book->character_code == EB_CHARCODE_JISX0208_GB2312};
@@ -491,15 +497,27 @@ bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
 
 } // namespace
 
-bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
-    entrystart::Raw raw;
+namespace {
+
+// snapToEntry, with the bytes around position read already when window is
+// given (Raw::read(book, position, kBehind, kAhead)).
+bool snapWithBytes(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry,
+                   entrystart::Raw* window) {
+    entrystart::Raw own;
+    entrystart::Raw& raw = window ? *window : own;
     qint64 start = 0;
-    if (entrystart::entryStartAt(book, app, position, raw, start)) {
+    if (entrystart::entryStartAt(book, app, position, raw, window != nullptr, start)) {
         position = EB_Position{int(start / EB_SIZE_PAGE + 1), int(start % EB_SIZE_PAGE)};
         insideEntry = false;
         return true;
     }
     return snapByLibrary(book, app, position, insideEntry);
+}
+
+} // namespace
+
+bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
+    return snapWithBytes(book, app, position, insideEntry, nullptr);
 }
 
 namespace {
@@ -591,6 +609,10 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     // returns to the image page before it, past indirections, so that
     // closing a page never shows it again; an indirection that leads to a
     // place already passed is a loop and ends the read.
+    // The bytes around the first place, read once for both the look at its
+    // head and the search for the entry's start.
+    entrystart::Raw window;
+    qint64 windowAround = -1;
     {
         QVector<Visit> visited;
         for (int step = 0;; ++step) {
@@ -603,8 +625,20 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
                 return QString();
             unsigned char head[10] = {};
             ssize_t got = 0;
-            if (eb_read_rawtext(&book, sizeof head, reinterpret_cast<char*>(head), &got) !=
-                EB_SUCCESS)
+            bool fromWindow = false;
+            if (step == 0 && entrystart::walkable(&book)) {
+                const qint64 here = address(position);
+                if (window.read(&book, here, entrystart::kBehind, entrystart::kAhead)) {
+                    windowAround = here;
+                    got = ssize_t(qBound<qint64>(0, window.base + window.size - here, sizeof head));
+                    std::memcpy(head, window.at(here), size_t(got));
+                    fromWindow = true;
+                } else if (eb_seek_text(&book, &position) != EB_SUCCESS) {
+                    return QString(); // the failed read moved on
+                }
+            }
+            if (!fromWindow && eb_read_rawtext(&book, sizeof head, reinterpret_cast<char*>(head),
+                                               &got) != EB_SUCCESS)
                 got = 0;
             const bool indirection =
                 got >= 10 && head[0] == 0x1F && head[1] == 0x4B && head[9] == 0x6B;
@@ -643,7 +677,8 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     state.n_decoration = 0;
 
     bool insideEntry = false;
-    if (!snapToEntry(&book, app, position, insideEntry))
+    if (!snapWithBytes(&book, app, position, insideEntry,
+                       address(position) == windowAround ? &window : nullptr))
         return QString();
     if (eb_seek_text(&book, &position) != EB_SUCCESS)
         return QString();
