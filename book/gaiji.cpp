@@ -127,12 +127,13 @@ QString highlightName(const QString& normalName) {
     return QLatin1String(kHighlightPrefix) + normalName.mid(int(sizeof kNormalPrefix) - 1);
 }
 
-EB_Error_Code writeImageReference(EB_Book* book, const QString& name, int code, int width,
-                                  int height) {
+// The <img> of a character's images.
+QByteArray imageReference(const QString& name, int code, int width, int height) {
     char html[160];
-    std::snprintf(html, sizeof html, "<img src=\"%s\" alt=\"GAIJI(%x)\" width=%d height=%d>",
-                  name.toLatin1().constData(), unsigned(code), width, height);
-    return eb_write_text_string(book, html);
+    const int length =
+        std::snprintf(html, sizeof html, "<img src=\"%s\" alt=\"GAIJI(%x)\" width=%d height=%d>",
+                      name.toLatin1().constData(), unsigned(code), width, height);
+    return QByteArray(html, qBound(0, length, int(sizeof html) - 1));
 }
 
 } // namespace
@@ -191,9 +192,9 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
         const auto known = state.gaijiImages.constFind(look);
         if (known != state.gaijiImages.cend() &&
             ImageRegistry::lookup(known->name).cacheKey() == known->normalImage &&
-            ImageRegistry::lookup(highlightName(known->name)).cacheKey() == known->highlightImage) {
+            ImageRegistry::lookup(known->highlightName).cacheKey() == known->highlightImage) {
             last = code;
-            return writeImageReference(book, known->name, code, known->width, known->height);
+            return writeMarkup(book, known->html);
         }
     }
 
@@ -221,18 +222,20 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
         const QRgb black = QColor(Qt::color1).rgb();
         const QImage normal = coloured(mono, black, white, devicePixels, dpr);
         const QImage highlight = coloured(mono, white, highlightBackground(), devicePixels, dpr);
+        const QString highlighted = highlightName(name);
         ImageRegistry::registerImage(name, normal, key);
-        ImageRegistry::registerImage(highlightName(name), highlight, key);
+        ImageRegistry::registerImage(highlighted, highlight, key);
         if (look.pixelSize == height && look.dpr == dpr) {
             if (state.gaijiImages.size() >= kMaxRemembered)
                 state.gaijiImages.clear();
-            state.gaijiImages.insert(look, HookState::GaijiImages{name, normal.cacheKey(),
-                                                                  highlight.cacheKey(), shownWidth,
-                                                                  height});
+            state.gaijiImages.insert(
+                look,
+                HookState::GaijiImages{name, highlighted, normal.cacheKey(), highlight.cacheKey(),
+                                       imageReference(name, code, shownWidth, height)});
         }
     }
     last = code;
-    return writeImageReference(book, name, code, shownWidth, height);
+    return writeMarkup(book, imageReference(name, code, shownWidth, height));
 }
 
 } // namespace Gaiji

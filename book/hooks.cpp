@@ -365,6 +365,12 @@ bool followsBreak(EB_Book* book) {
     return endsInBreak(QByteArrayView(state.textChunk, context.out - state.textChunk));
 }
 
+// A space after a word may break the line, so that paragraphs of narrow
+// text wrap between words; runs of spaces and indentation stay as they are.
+Q_NEVER_INLINE EB_Error_Code narrowSpace(EB_Book* book) {
+    return followsBreak(book) ? writeMarkup(book, "&nbsp;") : writeMarkup(book, " ");
+}
+
 // Every narrow character but the plain ones of the table.
 Q_NEVER_INLINE EB_Error_Code narrowCharacter(EB_Book* book, EB_Appendix* appendix, void* container,
                                              EB_Hook_Code code, int argc,
@@ -372,10 +378,7 @@ Q_NEVER_INLINE EB_Error_Code narrowCharacter(EB_Book* book, EB_Appendix* appendi
     const unsigned int character = argv[0];
     switch (character) {
     case 0xA1A1:
-        // A space after a word may break the line, so that paragraphs of
-        // narrow text wrap between words; runs of spaces and indentation
-        // stay as they are.
-        return followsBreak(book) ? writeMarkup(book, "&nbsp;") : writeMarkup(book, " ");
+        return narrowSpace(book);
     case 0xA1E3:
         return writeBookText(book, "<");
     case 0xA1E4:
@@ -422,6 +425,8 @@ QUORL_HOOK(text_hook_narrow_jisx0208) {
                               static_cast<unsigned char>(character & 0xFF));
         if (direct != kDirectNone)
             return writeByte(book, direct);
+        if (character == 0xA1A1)
+            return narrowSpace(book);
     }
     return narrowCharacter(book, appendix, container, code, argc, argv);
 }

@@ -44,10 +44,10 @@ struct HookState {
     // The images registered for it and the size its <img> gives.
     struct GaijiImages {
         QString name;
+        QString highlightName;
         qint64 normalImage = 0; // QImage::cacheKey() of the registered images
         qint64 highlightImage = 0;
-        int width = 0;
-        int height = 0;
+        QByteArray html; // the <img> written for it
     };
     // Kept across reads (see startRead): a character met again is written
     // from here while the image registry still holds these very images.
