@@ -300,8 +300,9 @@ struct NarrowTable {
     // What the hook does for the character when that is plain: write this
     // ASCII byte, which needs no escaping, or with kDirectKeep the
     // character's own two bytes. kDirectNone for the rest (spaces, escaped
-    // characters, unusual answers), which take the full way.
-    unsigned char direct[kCells * kCells];
+    // characters, unusual answers, codes outside JIS X 0208), which take the
+    // full way. Indexed by the code itself, saving the hook its arithmetic.
+    unsigned char direct[0x10000];
 };
 constexpr unsigned char kDirectNone = 0;
 constexpr unsigned char kDirectKeep = 0x80;
@@ -311,8 +312,8 @@ bool specialNarrow(unsigned int character) {
     return character == 0xA1A1 || character == 0xA1E3 || character == 0xA1E4 || character == 0xA1F5;
 }
 
-NarrowTable buildNarrowTable() {
-    NarrowTable table;
+// Fills a zeroed table.
+void buildNarrowTable(NarrowTable& table) {
     for (int row = 0; row < kCells; ++row) {
         for (int cell = 0; cell < kCells; ++cell) {
             const unsigned int argv[1] = {unsigned(0xA1 + row) << 8 | unsigned(0xA1 + cell)};
@@ -332,10 +333,9 @@ NarrowTable buildNarrowTable() {
                 else if (value != kAskLibrary && !entityFor(char(value)))
                     direct = value;
             }
-            table.direct[row * kCells + cell] = direct;
+            table.direct[argv[0]] = direct;
         }
     }
-    return table;
 }
 
 // Set once narrowTable() has built the table: the hook's common path reads
@@ -343,9 +343,14 @@ NarrowTable buildNarrowTable() {
 std::atomic<const NarrowTable*> builtNarrowTable{nullptr};
 
 const NarrowTable& narrowTable() {
-    static const NarrowTable table = buildNarrowTable();
-    builtNarrowTable.store(&table, std::memory_order_release);
-    return table;
+    // On the heap, for the life of the process: 74 KB is much for a stack.
+    static const NarrowTable* const table = [] {
+        auto* built = new NarrowTable{};
+        buildNarrowTable(*built);
+        return built;
+    }();
+    builtNarrowTable.store(table, std::memory_order_release);
+    return *table;
 }
 
 // Whether what this read has written so far ends in a break.
@@ -414,12 +419,10 @@ Q_NEVER_INLINE EB_Error_Code narrowCharacter(EB_Book* book, EB_Appendix* appendi
 // are a table lookup and one write.
 QUORL_HOOK(text_hook_narrow_jisx0208) {
     const unsigned int character = argv[0];
-    const unsigned int row = (character >> 8) - 0xA1;
-    const unsigned int cell = (character & 0xFF) - 0xA1;
     // Before the table is built, the full way builds it.
     const NarrowTable* table = builtNarrowTable.load(std::memory_order_acquire);
-    if (table && character <= 0xFFFF && row < kCells && cell < kCells) {
-        const unsigned char direct = table->direct[row * kCells + cell];
+    if (table && character <= 0xFFFF) {
+        const unsigned char direct = table->direct[character];
         if (direct == kDirectKeep)
             return writeBytes(book, static_cast<unsigned char>(character >> 8),
                               static_cast<unsigned char>(character & 0xFF));
