@@ -12,6 +12,7 @@
 #include <QTranslator>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@
 #include <string_view>
 
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -77,6 +81,28 @@ bool startsAt(const char16_t* p, qsizetype n, std::string_view lit) {
             return false;
     }
     return true;
+}
+
+// Index of the first '<' or '&' at or after from; size when there is none.
+qsizetype nextMarkup(const char16_t* data, qsizetype from, qsizetype size) {
+    qsizetype i = from;
+#ifdef __SSE2__
+    // Eight characters at a time: plain text is by far the most of a page.
+    const __m128i lt = _mm_set1_epi16(u'<');
+    const __m128i amp = _mm_set1_epi16(u'&');
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + i));
+        const int mask = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi16(chunk, lt), _mm_cmpeq_epi16(chunk, amp)));
+        if (mask != 0)
+            return i + std::countr_zero(unsigned(mask)) / 2;
+    }
+#endif
+    for (; i < size; ++i) {
+        if (data[i] == u'<' || data[i] == u'&')
+            return i;
+    }
+    return size;
 }
 
 // A tag name against a lower-case one, ignoring ASCII case.
@@ -445,11 +471,10 @@ QString htmlToText(const QString& html) {
     qsizetype plain = 0; // start of the run not yet copied
     QString rare;        // what the less common tags and entities stand for
     for (qsizetype i = 0; i < size;) {
+        i = nextMarkup(data, i, size);
+        if (i == size)
+            break;
         const char16_t c = data[i];
-        if (c != u'<' && c != u'&') {
-            ++i;
-            continue;
-        }
         qsizetype next = -1;
         if (c == u'<') {
             const char16_t* const close = std::find(data + i + 1, data + size, u'>');
