@@ -177,32 +177,8 @@ QByteArray TextCodec::fromUnicode(const QString& text) const {
 }
 
 bool TextCodec::canEncode(const QString& text) const {
-    if (text.isEmpty())
-        return true;
-    QByteArray utf8 = text.toUtf8();
-    Converter& conv = stateFor(m_iconvName).encode;
-    QMutexLocker locker(&conv.lock);
-    if (!conv.open(m_iconvName, "UTF-8"))
-        return false;
-    char buffer[1024];
-    char* in = utf8.data();
-    size_t inLeft = size_t(utf8.size());
-    while (inLeft > 0) {
-        char* outPtr = buffer;
-        size_t outLeft = sizeof(buffer);
-        size_t r = iconv(conv.cd, &in, &inLeft, &outPtr, &outLeft);
-        if (r == size_t(-1) && errno != E2BIG)
-            return false;
-    }
-    // toUtf8 turns a lone surrogate into a plain '?', which would encode.
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
-            ++i;
-        else if (c.isSurrogate())
-            return false;
-    }
-    return true;
+    QByteArray scratch;
+    return encode(text, &scratch);
 }
 
 bool TextCodec::encode(const QString& text, QByteArray* out) const {
