@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 const std::array<LinkKey, 32> LinkKeys = {{
     {'1', 1},  {'2', 2},  {'3', 3},  {'4', 4},  {'5', 5},  {'6', 6},  {'7', 7},  {'8', 8},
@@ -204,16 +205,45 @@ constexpr qint64 kMostAhead = 64 * 1024;
 // of the bytes at hand.
 constexpr qint64 kMargin = 64;
 
-struct Raw {
-    qint64 base = 0;
-    qint64 size = 0;
-    // A walk needed bytes after, or before, those at hand; more may give an
-    // answer.
-    bool ranOutAhead = false;
-    bool ranOutBehind = false;
-    // The text file ends within the bytes at hand.
-    bool atEnd = false;
-    QVarLengthArray<unsigned char, kBehind + kAhead> bytes;
+// The raw text bytes last read of one subbook of one bound book, kept
+// across reads: showing an entry and its neighbours reads the same bytes
+// again. A book's code is new at every eb_bind, so bytes of a book bound
+// again, or of another subbook, are never taken for these.
+class RawCache {
+public:
+    // Makes the bytes of [from, to) of book's text, or those up to its end,
+    // be at hand; false when they cannot be read.
+    bool ensure(EB_Book* book, qint64 from, qint64 to) {
+        const EB_Subbook_Code subbook =
+            book->subbook_current ? book->subbook_current->code : EB_SUBBOOK_INVALID;
+        const qint64 end = m_base + qint64(m_bytes.size());
+        if (book != m_book || book->code != m_code || subbook != m_subbook ||
+            subbook == EB_SUBBOOK_INVALID || m_bytes.empty() || from > end || to < m_base ||
+            qMax(end, to) - qMin(m_base, from) > kMost)
+            return fresh(book, from, to, subbook);
+        if (from < m_base) {
+            const qint64 front = m_base - from;
+            m_bytes.insert(m_bytes.begin(), size_t(front), 0);
+            if (readAt(book, from, front, m_bytes.data()) != front)
+                return forget();
+            m_base = from;
+        }
+        const qint64 have = m_base + qint64(m_bytes.size());
+        if (to > have && !m_endKnown) {
+            const qint64 back = to - have;
+            const size_t old = m_bytes.size();
+            m_bytes.resize(old + size_t(back));
+            const qint64 got = readAt(book, have, back, m_bytes.data() + old);
+            if (got < 0)
+                return forget();
+            m_bytes.resize(old + size_t(got));
+            m_endKnown = got < back;
+        }
+        return true;
+    }
+    qint64 base() const { return m_base; }
+    qint64 end() const { return m_base + qint64(m_bytes.size()); }
+    const unsigned char* data() const { return m_bytes.data(); }
 
     // count bytes of the text at `from` into out; how many came, or -1.
     static qint64 readAt(EB_Book* book, qint64 from, qint64 count, unsigned char* out) {
@@ -224,43 +254,86 @@ struct Raw {
             return -1;
         return got;
     }
-    bool read(EB_Book* book, qint64 around, qint64 behind, qint64 ahead) {
-        base = qMax<qint64>(0, around - behind);
-        bytes.resize(around + ahead - base);
-        ranOutAhead = ranOutBehind = false;
-        const qint64 got = readAt(book, base, bytes.size(), bytes.data());
-        if (got <= 0)
-            return false;
-        size = got;
-        atEnd = size < bytes.size();
+
+private:
+    // More than the widest window, so that one read's windows stay together.
+    static constexpr qint64 kMost = 256 * 1024;
+
+    bool fresh(EB_Book* book, qint64 from, qint64 to, EB_Subbook_Code subbook) {
+        m_bytes.resize(size_t(to - from));
+        const qint64 got = readAt(book, from, to - from, m_bytes.data());
+        if (got < 0 || subbook == EB_SUBBOOK_INVALID)
+            return forget();
+        m_bytes.resize(size_t(got));
+        m_book = book;
+        m_code = book->code;
+        m_subbook = subbook;
+        m_base = from;
+        m_endKnown = got < to - from;
         return true;
     }
-    // The same bytes as read(book, around, behind, ahead) would have, reading
-    // only those not at hand.
-    bool widen(EB_Book* book, qint64 around, qint64 behind, qint64 ahead) {
-        const qint64 wideBase = qMax<qint64>(0, around - behind);
-        const qint64 front = base - wideBase;
-        const qint64 back = atEnd ? 0 : qMax<qint64>(0, around + ahead - (base + size));
-        bytes.resize(front + size + back);
-        if (front > 0) {
-            std::memmove(bytes.data() + front, bytes.data(), size_t(size));
-            if (readAt(book, wideBase, front, bytes.data()) != front)
-                return false;
-            base = wideBase;
-            size += front;
-        }
-        if (back > 0) {
-            const qint64 got = readAt(book, base + size, back, bytes.data() + size);
-            if (got < 0)
-                return false;
-            size += got;
-            atEnd = got < back;
-        }
+    bool forget() {
+        m_bytes.clear();
+        m_book = nullptr;
+        m_code = EB_BOOK_NONE;
+        m_subbook = EB_SUBBOOK_INVALID;
+        m_endKnown = false;
+        return false;
+    }
+
+    EB_Book* m_book = nullptr;
+    EB_Book_Code m_code = EB_BOOK_NONE;
+    EB_Subbook_Code m_subbook = EB_SUBBOOK_INVALID;
+    qint64 m_base = 0;
+    // The text ends at end().
+    bool m_endKnown = false;
+    std::vector<unsigned char> m_bytes;
+};
+
+// Reads never overlap (one GUI thread), as for the hooks' state.
+RawCache rawCache;
+
+// A window on the text bytes around a place: exactly those a read of
+// [base, base + size) gives, however many more the cache holds.
+struct Raw {
+    qint64 base = 0;
+    qint64 size = 0;
+    // A walk needed bytes after, or before, those at hand; more may give an
+    // answer.
+    bool ranOutAhead = false;
+    bool ranOutBehind = false;
+    // The text file ends within the bytes at hand.
+    bool atEnd = false;
+    const unsigned char* bytes = nullptr;
+
+    bool read(EB_Book* book, qint64 around, qint64 behind, qint64 ahead) {
         ranOutAhead = ranOutBehind = false;
+        return view(book, qMax<qint64>(0, around - behind), around + ahead);
+    }
+    // The same bytes as read(book, around, behind, ahead) would have.
+    bool widen(EB_Book* book, qint64 around, qint64 behind, qint64 ahead) {
+        const qint64 to = atEnd ? base + size : qMax(base + size, around + ahead);
+        const bool ended = atEnd;
+        ranOutAhead = ranOutBehind = false;
+        if (!view(book, qMax<qint64>(0, around - behind), to))
+            return false;
+        atEnd = atEnd || ended;
+        return true;
+    }
+    bool view(EB_Book* book, qint64 from, qint64 to) {
+        if (!rawCache.ensure(book, from, to))
+            return false;
+        const qint64 end = qMin(to, rawCache.end());
+        if (end <= from)
+            return false;
+        base = from;
+        size = end - from;
+        atEnd = end < to;
+        bytes = rawCache.data() + (from - rawCache.base());
         return true;
     }
     bool has(qint64 at, qint64 count) const { return at >= base && at + count <= base + size; }
-    const unsigned char* at(qint64 address) const { return bytes.data() + (address - base); }
+    const unsigned char* at(qint64 address) const { return bytes + (address - base); }
     unsigned int byte(qint64 address) const { return *at(address); }
     unsigned int word(qint64 address) const { return byte(address) << 8 | byte(address + 1); }
 };
@@ -443,15 +516,14 @@ bool walkable(const EB_Book* book) {
            book->character_code == EB_CHARCODE_JISX0208_GB2312;
 }
 
-// raw holds the first bytes read around position already when haveBytes.
-bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, Raw& raw,
-                  bool haveBytes, qint64& found) {
+bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, qint64& found) {
     if (app && app->subbook_current && app->subbook_current->stop_code0 != 0)
         return false;
     if (!walkable(book))
         return false;
     const qint64 start = address(position);
-    if (!haveBytes && !raw.read(book, start, kBehind, kAhead))
+    Raw raw;
+    if (!raw.read(book, start, kBehind, kAhead))
         return false;
     const Book kind{book->disc_code == EB_DISC_EPWING,
                     book->character_code == EB_CHARCODE_JISX0208_GB2312};
@@ -497,27 +569,14 @@ bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
 
 } // namespace
 
-namespace {
-
-// snapToEntry, with the bytes around position read already when window is
-// given (Raw::read(book, position, kBehind, kAhead)).
-bool snapWithBytes(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry,
-                   entrystart::Raw* window) {
-    entrystart::Raw own;
-    entrystart::Raw& raw = window ? *window : own;
+bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
     qint64 start = 0;
-    if (entrystart::entryStartAt(book, app, position, raw, window != nullptr, start)) {
+    if (entrystart::entryStartAt(book, app, position, start)) {
         position = EB_Position{int(start / EB_SIZE_PAGE + 1), int(start % EB_SIZE_PAGE)};
         insideEntry = false;
         return true;
     }
     return snapByLibrary(book, app, position, insideEntry);
-}
-
-} // namespace
-
-bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
-    return snapWithBytes(book, app, position, insideEntry, nullptr);
 }
 
 namespace {
@@ -589,11 +648,13 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     imageCount = 0;
     mmItems.clear();
 
-    const QByteArray pageStart("<html><body>");
-    const QByteArray pageEnd("</body></html>");
+    constexpr QByteArrayView pageStart("<html><body>");
+    constexpr QByteArrayView pageEnd("</body></html>");
     if (!opened) {
         // Nothing of the book can be read; say which book it is.
-        QByteArray page = pageStart + pageEnd + "\n\nNot Opened\n";
+        QByteArray page = pageStart.toByteArray();
+        page += pageEnd;
+        page += "\n\nNot Opened\n";
         page +=
             htmlEscape(QString(title + QStringLiteral(" (") + path + QLatin1Char(')')).toUtf8());
         page += '\n';
@@ -609,10 +670,9 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     // returns to the image page before it, past indirections, so that
     // closing a page never shows it again; an indirection that leads to a
     // place already passed is a loop and ends the read.
-    // The bytes around the first place, read once for both the look at its
-    // head and the search for the entry's start.
+    // The bytes around the first place, read for the look at its head, stay
+    // at hand for the search for the entry's start.
     entrystart::Raw window;
-    qint64 windowAround = -1;
     {
         QVector<Visit> visited;
         for (int step = 0;; ++step) {
@@ -629,7 +689,6 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
             if (step == 0 && entrystart::walkable(&book)) {
                 const qint64 here = address(position);
                 if (window.read(&book, here, entrystart::kBehind, entrystart::kAhead)) {
-                    windowAround = here;
                     got = ssize_t(qBound<qint64>(0, window.base + window.size - here, sizeof head));
                     std::memcpy(head, window.at(here), size_t(got));
                     fromWindow = true;
@@ -677,8 +736,7 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     state.n_decoration = 0;
 
     bool insideEntry = false;
-    if (!snapWithBytes(&book, app, position, insideEntry,
-                       address(position) == windowAround ? &window : nullptr))
+    if (!snapToEntry(&book, app, position, insideEntry))
         return QString();
     if (eb_seek_text(&book, &position) != EB_SUCCESS)
         return QString();
