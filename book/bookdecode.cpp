@@ -7,6 +7,10 @@
 #include <array>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int kRowSize = 94; // JIS X 0208 rows and cells: 0xA1 .. 0xFE in EUC-JP
@@ -88,6 +92,29 @@ qsizetype asciiPrefix(const unsigned char* bytes, qsizetype size) {
     return i;
 }
 
+// Widens the run of ASCII bytes at p (up to end) into out; its length. Sixteen
+// bytes at a time where SSE2 is there: all sixteen are written, so out must
+// have room for as many characters as there are bytes from p to end.
+qsizetype widenAscii(const unsigned char* p, const unsigned char* end, char16_t* out) {
+    const unsigned char* const start = p;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    while (end - p >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(v, zero));
+        const unsigned int high = unsigned(_mm_movemask_epi8(v));
+        if (high != 0)
+            return p - start + __builtin_ctz(high);
+        p += 16;
+        out += 16;
+    }
+#endif
+    while (p < end && *p < 0x80)
+        *out++ = *p++;
+    return p - start;
+}
+
 const TextCodec* latin1Codec() {
     static const TextCodec* const codec = TextCodec::codecForName("iso8859-1");
     return codec;
@@ -119,15 +146,14 @@ QString decodeBookBytes(const TextCodec* codec, QByteArrayView bytes) {
     QVarLengthArray<char16_t, kStackText> buffer(size);
     char16_t* const begin = buffer.data();
     char16_t* o = begin;
-    for (qsizetype i = 0; i < ascii; ++i)
-        *o++ = first[i];
-    const auto* p = first + ascii;
+    const auto* p = first;
     const auto* const end = first + size;
     while (p < end) {
         const unsigned char c = *p;
         if (c < 0x80) {
-            *o++ = c;
-            ++p;
+            const qsizetype run = widenAscii(p, end, o);
+            o += run;
+            p += run;
             continue;
         }
         if (c >= 0xA1 && c <= 0xFE && end - p >= 2 && p[1] >= 0xA1 && p[1] <= 0xFE) {
