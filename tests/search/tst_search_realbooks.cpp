@@ -1,5 +1,6 @@
-// Searches on the real books of the shared folder, compared with what the
-// eblook command prints for the same words. Skips when either is missing.
+// Searches and entry text on the real books of the shared folder, compared
+// with what the eblook command prints for the same words. Skips when either
+// is missing.
 #include "book/qbookentry.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
@@ -64,6 +65,44 @@ QStringList eblookHits(const QString& book, int subbook, const QString& method, 
     return hits;
 }
 
+// Entry text as plain words, to compare ours with eblook's: pictures and
+// external characters (drawn differently by each), link labels and markup
+// dropped, entities resolved, white space folded.
+QString plainEntry(QString text) {
+    static const QRegularExpression images(QStringLiteral("<img[^>]*>|<gaiji=[^>]*>"));
+    static const QRegularExpression labels(QStringLiteral("\\[#[0-9A-Za-z]+\\]"));
+    text.remove(images);
+    text.remove(labels);
+    return plain(text);
+}
+
+// The first hit's entry as eblook prints it ("content 1").
+QString eblookEntry(const QString& book, int subbook, const QString& word, bool* ok) {
+    QProcess eblook;
+    eblook.start(QStringLiteral("eblook"),
+                 {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("utf-8"), book});
+    const QString script = QStringLiteral("select %1\nset search-method exact\nset max-text 16000\n"
+                                          "search %2\ncontent 1\nquit\n")
+                               .arg(subbook + 1)
+                               .arg(word);
+    eblook.write(script.toUtf8());
+    eblook.closeWriteChannel();
+    *ok = eblook.waitForFinished(30000) && eblook.exitStatus() == QProcess::NormalExit;
+    // The entry runs from the prompt after the hit list to the last prompt.
+    const QString out = QString::fromUtf8(eblook.readAllStandardOutput());
+    const qsizetype list = out.indexOf(QRegularExpression(QStringLiteral("\\d+\\. \\d+:\\d+\\t")));
+    const qsizetype from = list < 0 ? -1 : out.indexOf(QLatin1String("eblook> "), list);
+    const qsizetype to = out.lastIndexOf(QLatin1String("eblook> "));
+    if (from < 0 || to <= from)
+        return QString();
+    // eblook adds links to the entries before and after; they are not the
+    // entry's text.
+    static const QRegularExpression neighbours(
+        QStringLiteral("<(prev|next)><reference>.*</reference=\\d+:\\d+></\\1>"),
+        QRegularExpression::InvertedGreedinessOption);
+    return out.mid(from + 8, to - from - 8).remove(neighbours);
+}
+
 } // namespace
 
 class TestSearchRealBooks : public QObject {
@@ -72,6 +111,8 @@ private slots:
     void initTestCase();
     void sameAsEblook_data();
     void sameAsEblook();
+    void sameEntryTextAsEblook_data();
+    void sameEntryTextAsEblook();
 
 private:
     EbLibrary library;
@@ -146,6 +187,47 @@ void TestSearchRealBooks::sameAsEblook() {
     actual.sort();
     sortedExpected.sort();
     QCOMPARE(actual, sortedExpected);
+}
+
+void TestSearchRealBooks::sameEntryTextAsEblook_data() {
+    QTest::addColumn<QString>("book");
+    QTest::addColumn<int>("subbook");
+    QTest::addColumn<QString>("word");
+    const auto row = [](const char* name, const char* book, int subbook, const char* word) {
+        QTest::newRow(name) << QString::fromLatin1(book) << subbook << QString::fromUtf8(word);
+    };
+    row("jargon, links and quotes", "jargon-devil", 0, "kludge");
+    row("jargon, long entry", "jargon-devil", 0, "hacker");
+    row("jargon, non-JIS characters", "jargon-devil", 0, "foo");
+    row("devil", "jargon-devil", 1, "love");
+    row("kanjidic, picture and prev/next links", "kanjidic-en", 0, "日");
+    row("EPWING made by another generator", "eb4j-epwing", 0, "this");
+    row("compressed book", "eb4j-ebzip", 0, "this");
+    row("external characters in the text", "eb4j-gaiji", 0, "word");
+}
+
+void TestSearchRealBooks::sameEntryTextAsEblook() {
+    QFETCH(QString, book);
+    QFETCH(int, subbook);
+    QFETCH(QString, word);
+    const QString source = booksDir() + QLatin1Char('/') + book;
+    if (!QDir(source).exists())
+        QSKIP("this book is absent");
+    bool ok = false;
+    const QString expected = plainEntry(eblookEntry(source, subbook, word, &ok));
+    QVERIFY2(ok, "eblook did not finish");
+    QVERIFY2(!expected.isEmpty(), "eblook printed no entry");
+
+    TestRoot root;
+    const QString path = root.makeDir(kHome) + book;
+    QVERIFY(QFile::link(source, path));
+    DiskStat::update(false, false);
+    QBookEntry entry(QStringLiteral("real"), path, subbook);
+    QVERIFY(entry.isOpened());
+    QVERIFY(entry.search(word, QBookEntry::ExactMatch) > 0);
+    QString page = entry.getText(entry.getHitPosition(0), nullptr);
+    page.replace(QRegularExpression(QStringLiteral("<p>|<br>")), QStringLiteral("\n"));
+    QCOMPARE(plainEntry(page), expected);
 }
 
 QTEST_GUILESS_MAIN(TestSearchRealBooks)
