@@ -16,7 +16,11 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -247,6 +251,26 @@ public:
 
     // count bytes of the text at `from` into out; how many came, or -1.
     static qint64 readAt(EB_Book* book, qint64 from, qint64 count, unsigned char* out) {
+        // An uncompressed text file holds the text as it is, at its own
+        // addresses: one pread then does what a seek and a read through the
+        // EB Library do, without moving the file offset or the text context
+        // the library keeps (it seeks before every read of its own).
+        const Zio* zio = book->subbook_current ? &book->subbook_current->text_zio : nullptr;
+        if (zio && zio->code == ZIO_PLAIN && zio->file >= 0) {
+            qint64 got = 0;
+            while (got < count) {
+                const ssize_t n =
+                    ::pread(zio->file, out + got, size_t(count - got), off_t(from + got));
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n < 0)
+                    return -1;
+                if (n == 0)
+                    break;
+                got += n;
+            }
+            return got;
+        }
         const EB_Position at{int(from / EB_SIZE_PAGE + 1), int(from % EB_SIZE_PAGE)};
         ssize_t got = 0;
         if (eb_seek_text(book, &at) != EB_SUCCESS ||
@@ -343,6 +367,62 @@ struct Book {
     bool gb2312;
 };
 
+// The first 0x1F in [at, limit) at an even distance from at, or limit: the
+// next escape of a walk at a character's start, those at an odd distance
+// being the second bytes of characters. Sixteen bytes are looked at a time;
+// the walks keep kMargin bytes after limit, so none is read past the window.
+qint64 nextEscape(const Raw& raw, qint64 at, qint64 limit) {
+#ifdef __SSE2__
+    const __m128i escape = _mm_set1_epi8(0x1F);
+    for (; at < limit; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(raw.at(at)));
+        const unsigned int found = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, escape))) & 0x5555u;
+        if (found != 0)
+            return qMin(limit, at + __builtin_ctz(found));
+    }
+    return limit;
+#else
+    while (at < limit) {
+        const void* found = std::memchr(raw.at(at), 0x1F, size_t(limit - at));
+        if (!found)
+            return limit;
+        const qint64 distance = static_cast<const unsigned char*>(found) - raw.at(at);
+        at += distance;
+        if (distance % 2 == 0)
+            return at;
+        ++at;
+    }
+    return limit;
+#endif
+}
+
+// The last place in [lowest, x] holding 0x1F41 or 0x1F02, or lowest - 1; the
+// byte after x must be at hand.
+qint64 previousStop(const Raw& raw, qint64 lowest, qint64 x) {
+#ifdef __SSE2__
+    const __m128i escape = _mm_set1_epi8(0x1F);
+    const __m128i keyword = _mm_set1_epi8(0x41);
+    const __m128i beginning = _mm_set1_epi8(0x02);
+    for (; x - 15 >= lowest; x -= 16) {
+        const unsigned char* p = raw.at(x - 15);
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i hit = _mm_and_si128(
+            _mm_cmpeq_epi8(first, escape),
+            _mm_or_si128(_mm_cmpeq_epi8(second, keyword), _mm_cmpeq_epi8(second, beginning)));
+        const unsigned int found = unsigned(_mm_movemask_epi8(hit));
+        if (found != 0)
+            return x - 15 + (31 - __builtin_clz(found));
+    }
+#endif
+    for (; x >= lowest; --x) {
+        const unsigned char* p = raw.at(x);
+        if (p[0] == 0x1F && (p[1] == 0x41 || p[1] == 0x02))
+            return x;
+    }
+    return lowest - 1;
+}
+
 // Where a forward read from `from` stops at a keyword start, where the
 // read's first keyword code is and whether a character came before it; false
 // when it stops any other way, runs out of bytes, or has no keyword code
@@ -363,18 +443,8 @@ bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* f
             // Past the first keyword code only escapes matter: go on to the
             // next 0x1F the walk meets. One at an odd distance is the second
             // byte of a character, and the walk goes on after it.
-            while (autoCode >= 0 && at < limit) {
-                const void* found = std::memchr(raw.at(at), 0x1F, size_t(limit - at));
-                if (!found) {
-                    at = limit;
-                    break;
-                }
-                const qint64 distance = static_cast<const unsigned char*>(found) - raw.at(at);
-                at += distance;
-                if (distance % 2 == 0)
-                    break;
-                ++at;
-            }
+            if (autoCode >= 0 && at < limit)
+                at = nextEscape(raw, at, limit);
             continue;
         }
         const bool oldEbArgument = !book.epwing && p[2] >= 0x1F;
@@ -474,12 +544,12 @@ bool backwardReturnsTo(Raw& raw, const Book& book, qint64 start, qint64 end) {
             return false;
         // The scan may need bytes before those at hand.
         const qint64 lowest = qMax(readFrom, raw.base);
-        // Only places holding 0x1F can match; look for those alone.
+        // Only keyword starts and the text's beginning can end the scan;
+        // look for those alone.
         for (qint64 x = location - 1; x >= lowest; --x) {
-            const void* found = memrchr(raw.at(lowest), 0x1F, size_t(x - lowest + 1));
-            if (!found)
+            x = previousStop(raw, lowest, x);
+            if (x < lowest)
                 break;
-            x = static_cast<const unsigned char*>(found) - raw.at(lowest) + lowest;
             const unsigned int here = raw.word(x);
             if (here == 0x1F02)
                 return false; // the text's beginning would be taken instead
