@@ -40,23 +40,39 @@ namespace {
 constexpr char kLabelStart[] = "<font color=\"#ff0000\"><b>[";
 constexpr char kLabelEnd[] = "]</b></font>";
 
-// linkLabel's text appended to out; a page has one per link.
-void appendLinkLabel(QByteArray& out, int index) {
-    out.append(kLabelStart, sizeof kLabelStart - 1);
-    if (index >= 0 && index < int(LinkKeys.size())) {
-        const char key[2] = {'#', LinkKeys[index].label};
-        out.append(key, 2);
-    } else if (index >= int(LinkKeys.size()) && index <= INT_MAX - 4) {
+// Room linkLabel's text takes at most for an index writeLinkLabel takes.
+constexpr qsizetype kMostLabel = sizeof kLabelStart - 1 + 8 + sizeof kLabelEnd - 1;
+
+// linkLabel's text for an index from 0 to INT_MAX - 4 written at out; where
+// it ends.
+char* writeLinkLabel(char* out, int index) {
+    std::memcpy(out, kLabelStart, sizeof kLabelStart - 1);
+    out += sizeof kLabelStart - 1;
+    if (index < int(LinkKeys.size())) {
+        *out++ = '#';
+        *out++ = LinkKeys[index].label;
+    } else {
         // index + 4 in base 36, lower case, two digits at least (36 and on).
         char digits[8];
         int used = 0;
         for (unsigned int value = unsigned(index) + 4; value != 0; value /= 36)
             digits[used++] = "0123456789abcdefghijklmnopqrstuvwxyz"[value % 36];
         while (used > 0)
-            out.append(digits[--used]);
-    } else {
-        out += QString::fromLatin1("%1").arg(index + 4, 2, 36).toLatin1();
+            *out++ = digits[--used];
     }
+    std::memcpy(out, kLabelEnd, sizeof kLabelEnd - 1);
+    return out + sizeof kLabelEnd - 1;
+}
+
+// linkLabel's text appended to out; a page has one per link.
+void appendLinkLabel(QByteArray& out, int index) {
+    if (index >= 0 && index <= INT_MAX - 4) {
+        char label[kMostLabel];
+        out.append(label, writeLinkLabel(label, index) - label);
+        return;
+    }
+    out.append(kLabelStart, sizeof kLabelStart - 1);
+    out += QString::fromLatin1("%1").arg(index + 4, 2, 36).toLatin1();
     out.append(kLabelEnd, sizeof kLabelEnd - 1);
 }
 
@@ -653,13 +669,25 @@ namespace {
 
 // Turns the n-th INSERT_MARK into the anchor of positionList[n]. Marks whose
 // target never came are dropped; targets without a mark are forgotten. The
-// page is built in one buffer: head, the linked text, tail.
+// page is written into one buffer made big enough at first: head, the linked
+// text, tail.
 QByteArray makeLinks(QByteArrayView head, QByteArrayView text, QByteArrayView tail,
                      QStringList& positionList) {
     const char mark = INSERT_MARK[0];
-    QByteArray out;
-    out.reserve(head.size() + text.size() + tail.size() + positionList.size() * 64);
-    out.append(head);
+    constexpr QByteArrayView anchorStart("<a href=\"qbook:");
+    constexpr QByteArrayView anchorEnd("\">");
+    // A mark becomes at most an anchor; the list is never longer than INT_MAX
+    // entries, so every index fits writeLinkLabel.
+    qsizetype room = head.size() + text.size() + tail.size();
+    for (const QString& target : std::as_const(positionList))
+        room += anchorStart.size() + target.size() + anchorEnd.size() + kMostLabel;
+    QByteArray out(room, Qt::Uninitialized);
+    char* w = out.data();
+    const auto put = [&w](const char* from, qsizetype count) {
+        std::memcpy(w, from, size_t(count));
+        w += count;
+    };
+    put(head.data(), head.size());
     int index = 0;
     const char* const data = text.data();
     qsizetype done = 0;
@@ -668,25 +696,21 @@ QByteArray makeLinks(QByteArrayView head, QByteArrayView text, QByteArrayView ta
         if (!found)
             break;
         const qsizetype at = static_cast<const char*>(found) - data;
-        out.append(data + done, at - done);
+        put(data + done, at - done);
         done = at + 1;
         if (index < positionList.size() && !positionList[index].isEmpty()) {
-            out += "<a href=\"qbook:";
+            put(anchorStart.data(), anchorStart.size());
             // Targets are "%d_%d", plain ASCII.
-            const QString& target = positionList[index];
-            QVarLengthArray<char, 32> bytes(target.size());
-            for (qsizetype i = 0; i < target.size(); ++i) {
-                const char16_t c = target[i].unicode();
-                bytes[i] = char(c < 0x100 ? c : '?');
-            }
-            out.append(bytes.constData(), bytes.size());
-            out += "\">";
-            appendLinkLabel(out, index);
+            for (const QChar c : positionList[index])
+                *w++ = char(c.unicode() < 0x100 ? c.unicode() : '?');
+            put(anchorEnd.data(), anchorEnd.size());
+            w = writeLinkLabel(w, index);
         }
         ++index;
     }
-    out.append(data + done, text.size() - done);
-    out.append(tail);
+    put(data + done, text.size() - done);
+    put(tail.data(), tail.size());
+    out.truncate(w - out.constData());
     while (positionList.size() > index)
         positionList.removeLast();
     return out;
