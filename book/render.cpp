@@ -270,22 +270,28 @@ public:
         // An uncompressed text file holds the text as it is, at its own
         // addresses: one pread then does what a seek and a read through the
         // EB Library do, without moving the file offset or the text context
-        // the library keeps (it seeks before every read of its own).
+        // the library keeps (it seeks before every read of its own). A file
+        // that cannot be read that way (a network book's socket) goes
+        // through the library.
         const Zio* zio = book->subbook_current ? &book->subbook_current->text_zio : nullptr;
-        if (zio && zio->code == ZIO_PLAIN && zio->file >= 0) {
+        if (zio && zio->code == ZIO_PLAIN && zio->file >= 0 && !zio->is_ebnet) {
             qint64 got = 0;
+            bool failed = false;
             while (got < count) {
                 const ssize_t n =
                     ::pread(zio->file, out + got, size_t(count - got), off_t(from + got));
                 if (n < 0 && errno == EINTR)
                     continue;
-                if (n < 0)
-                    return -1;
+                if (n < 0) {
+                    failed = true;
+                    break;
+                }
                 if (n == 0)
                     break;
                 got += n;
             }
-            return got;
+            if (!failed)
+                return got;
         }
         const EB_Position at{int(from / EB_SIZE_PAGE + 1), int(from % EB_SIZE_PAGE)};
         ssize_t got = 0;
