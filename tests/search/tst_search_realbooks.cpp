@@ -38,23 +38,30 @@ QString plain(QString heading) {
     return heading.simplified();
 }
 
+// What eblook prints for script on book; ok false when it fails.
+QString runEblook(const QString& book, const QString& script, bool* ok) {
+    QProcess eblook;
+    eblook.start(QStringLiteral("eblook"),
+                 {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("utf-8"), book});
+    eblook.write(script.toUtf8());
+    eblook.closeWriteChannel();
+    *ok = eblook.waitForFinished(30000) && eblook.exitStatus() == QProcess::NormalExit;
+    return QString::fromUtf8(eblook.readAllStandardOutput());
+}
+
 // "page:offset heading" per hit, as eblook lists a search; empty with
 // ok false when eblook fails.
 QStringList eblookHits(const QString& book, int subbook, const QString& method, const QString& word,
                        bool* ok) {
-    QProcess eblook;
-    eblook.start(QStringLiteral("eblook"),
-                 {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("utf-8"), book});
-    const QString script = QStringLiteral("set max-hits 1000\nselect %1\nset search-method %2\n"
-                                          "search %3\nquit\n")
-                               .arg(subbook + 1)
-                               .arg(method, word);
-    eblook.write(script.toUtf8());
-    eblook.closeWriteChannel();
-    *ok = eblook.waitForFinished(30000) && eblook.exitStatus() == QProcess::NormalExit;
+    const QString out =
+        runEblook(book,
+                  QStringLiteral("set max-hits 1000\nselect %1\nset search-method %2\n"
+                                 "search %3\nquit\n")
+                      .arg(subbook + 1)
+                      .arg(method, word),
+                  ok);
     QStringList hits;
     static const QRegularExpression line(QStringLiteral("^\\s*\\d+\\. (\\d+):(\\d+)\\t(.*)$"));
-    const QString out = QString::fromUtf8(eblook.readAllStandardOutput());
     for (QString l : out.split(QLatin1Char('\n'))) {
         l.remove(QRegularExpression(QStringLiteral("^(eblook> )+")));
         const QRegularExpressionMatch m = line.match(l);
@@ -78,18 +85,14 @@ QString plainEntry(QString text) {
 
 // The first hit's entry as eblook prints it ("content 1").
 QString eblookEntry(const QString& book, int subbook, const QString& word, bool* ok) {
-    QProcess eblook;
-    eblook.start(QStringLiteral("eblook"),
-                 {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("utf-8"), book});
-    const QString script = QStringLiteral("select %1\nset search-method exact\nset max-text 16000\n"
-                                          "search %2\ncontent 1\nquit\n")
-                               .arg(subbook + 1)
-                               .arg(word);
-    eblook.write(script.toUtf8());
-    eblook.closeWriteChannel();
-    *ok = eblook.waitForFinished(30000) && eblook.exitStatus() == QProcess::NormalExit;
+    const QString out =
+        runEblook(book,
+                  QStringLiteral("select %1\nset search-method exact\nset max-text 16000\n"
+                                 "search %2\ncontent 1\nquit\n")
+                      .arg(subbook + 1)
+                      .arg(word),
+                  ok);
     // The entry runs from the prompt after the hit list to the last prompt.
-    const QString out = QString::fromUtf8(eblook.readAllStandardOutput());
     const qsizetype list = out.indexOf(QRegularExpression(QStringLiteral("\\d+\\. \\d+:\\d+\\t")));
     const qsizetype from = list < 0 ? -1 : out.indexOf(QLatin1String("eblook> "), list);
     const qsizetype to = out.lastIndexOf(QLatin1String("eblook> "));
