@@ -428,8 +428,19 @@ QUORL_HOOK(text_hook_narrow_jisx0208) {
                               static_cast<unsigned char>(character & 0xFF));
         if (direct != kDirectNone)
             return writeByte(book, direct);
-        if (character == 0xA1A1)
+        if (character == 0xA1A1) {
+            // After a letter, as most spaces are, the space is plain; what
+            // else it may follow takes the full check.
+            EB_Text_Context& context = book->text_context;
+            const char* const chunk = hookState().textChunk;
+            if (context.unprocessed == nullptr && context.out_rest_length >= 1 && chunk &&
+                context.out > chunk) {
+                const char last = context.out[-1];
+                if (last != ' ' && last != ';' && last != '>')
+                    return writeByte(book, ' ');
+            }
             return narrowSpace(book);
+        }
     }
     return narrowCharacter(book, appendix, container, code, argc, argv);
 }
