@@ -20,6 +20,7 @@
 #include <emmintrin.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -225,6 +226,47 @@ constexpr qint64 kMostAhead = 64 * 1024;
 // of the bytes at hand.
 constexpr qint64 kMargin = 64;
 
+// Bytes that grow without being cleared first: each is read into before it
+// is looked at, so clearing a fresh window at every read would be wasted.
+class ByteStore {
+public:
+    unsigned char* data() { return m_data.get(); }
+    const unsigned char* data() const { return m_data.get(); }
+    size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    void clear() { m_size = 0; }
+    // Keeps the first min(n, size()) bytes.
+    void resize(size_t n) {
+        reserve(n, 0);
+        m_size = n;
+    }
+    // n more bytes in front of those kept.
+    void growFront(size_t n) {
+        reserve(m_size + n, n);
+        m_size += n;
+    }
+
+private:
+    // Room for n bytes, the kept ones moved `shift` bytes on.
+    void reserve(size_t n, size_t shift) {
+        if (n <= m_capacity) {
+            if (shift != 0)
+                std::memmove(m_data.get() + shift, m_data.get(), m_size);
+            return;
+        }
+        const size_t capacity = std::max(n, 2 * m_capacity);
+        auto grown = std::make_unique_for_overwrite<unsigned char[]>(capacity);
+        if (m_size != 0)
+            std::memcpy(grown.get() + shift, m_data.get(), m_size);
+        m_data = std::move(grown);
+        m_capacity = capacity;
+    }
+
+    std::unique_ptr<unsigned char[]> m_data;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+};
+
 // The raw text bytes last read of one subbook of one bound book, kept
 // across reads: showing an entry and its neighbours reads the same bytes
 // again. A book's code is new at every eb_bind, so bytes of a book bound
@@ -243,7 +285,7 @@ public:
             return fresh(book, from, to, subbook);
         if (from < m_base) {
             const qint64 front = m_base - from;
-            m_bytes.insert(m_bytes.begin(), size_t(front), 0);
+            m_bytes.growFront(size_t(front));
             if (readAt(book, from, front, m_bytes.data()) != front)
                 return forget();
             m_base = from;
@@ -333,7 +375,7 @@ private:
     qint64 m_base = 0;
     // The text ends at end().
     bool m_endKnown = false;
-    std::vector<unsigned char> m_bytes;
+    ByteStore m_bytes;
 };
 
 // Reads never overlap (one GUI thread), as for the hooks' state.
@@ -445,6 +487,125 @@ qint64 previousStop(const Raw& raw, qint64 lowest, qint64 x) {
     return lowest - 1;
 }
 
+// How many bytes a forward read passes for the escape at p, its arguments
+// with it. Every length is even, so a walk keeps to characters' first bytes.
+// (Escapes that end a read have a length too, for a look that only asks
+// what an escape covers.)
+inline qint64 escapeLength(const unsigned char* p, const Book& book) {
+    const bool oldEbArgument = !book.epwing && p[2] >= 0x1F;
+    switch (p[1]) {
+    case 0x09: // indent; a stop code only with the appendix's codes
+    case 0x14:
+    case 0x41:
+    case 0x4C:
+        return 4;
+    case 0x1A:
+    case 0x1B:
+    case 0x1E:
+    case 0x1F:
+    case 0xE0:
+        return oldEbArgument ? 2 : 4;
+    case 0x1C:
+    case 0x1D:
+        return book.gb2312 || oldEbArgument ? 2 : 4;
+    case 0x39:
+        return 46;
+    case 0x3C:
+    case 0x4D:
+        return 20;
+    case 0x42:
+        return p[2] != 0 ? 2 : 4;
+    case 0x44:
+        return 12;
+    case 0x45:
+        return p[2] == 0x1F ? 2 : 4;
+    case 0x4A:
+        return 18;
+    case 0x4F:
+        return 34;
+    case 0x4B:
+    case 0x52:
+    case 0x62:
+    case 0x63:
+    case 0x64:
+        return 8;
+    case 0x53:
+        return 10;
+    default:
+        return 2;
+    }
+}
+constexpr qint64 kLongestEscape = 46;
+
+// The first place in [at, limit) holding 0x1F followed by a byte that may
+// end a forward read there (end of text, end of image page, a graphic
+// reference, a keyword start), at any distance from at; or limit. Sixteen
+// places are looked at a time; the walks keep kMargin bytes after limit.
+qint64 firstEnder(const Raw& raw, qint64 at, qint64 limit) {
+#ifdef __SSE2__
+    const __m128i escape = _mm_set1_epi8(0x1F);
+    const __m128i endOfText = _mm_set1_epi8(0x03);
+    const __m128i endOfPage = _mm_set1_epi8(0x6C);
+    const __m128i reference = _mm_set1_epi8(0x4B);
+    const __m128i keyword = _mm_set1_epi8(0x41);
+    for (; at < limit; at += 16) {
+        const unsigned char* p = raw.at(at);
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+        const __m128i ends = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi8(second, endOfText), _mm_cmpeq_epi8(second, endOfPage)),
+            _mm_or_si128(_mm_cmpeq_epi8(second, reference), _mm_cmpeq_epi8(second, keyword)));
+        const unsigned int found =
+            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, escape), ends)));
+        if (found != 0)
+            return qMin(limit, at + __builtin_ctz(found));
+    }
+    return limit;
+#else
+    for (; at < limit; ++at) {
+        const unsigned char* p = raw.at(at);
+        if (p[0] == 0x1F && (p[1] == 0x03 || p[1] == 0x6C || p[1] == 0x4B || p[1] == 0x41))
+            return at;
+    }
+    return limit;
+#endif
+}
+
+// A forward read that is at `at`, past its first keyword start (code
+// autoCode), without a stop found yet: where it stops when that can be told
+// without walking it, else -1. Nothing can end the read before the first
+// place that may end one, so when that place is a keyword start with the
+// read's code, the read stops there if it gets there: if it meets a
+// character first, and lands on the place rather than passing it inside an
+// escape's arguments. It lands there when the place is at an even distance
+// (every step of a read is) and no 0x1F at an even distance close enough
+// before it to cover it, taken as an escape, does, whether the read meets
+// that 0x1F or not.
+qint64 stopByFirstEnder(const Raw& raw, const Book& book, qint64 at, qint64 limit, int autoCode,
+                        bool printable) {
+    const qint64 x = firstEnder(raw, at, limit);
+    if (x >= limit || (x - at) % 2 != 0 || raw.word(x) != 0x1F41 ||
+        int(raw.word(x + 2)) != autoCode)
+        return -1;
+    // The read's first steps, up to its first character (a heading starts
+    // after an escape or two: narrow text, an indent).
+    for (qint64 y = at, step = 0; !printable; ++step) {
+        if (y >= x || step == 8)
+            return -1;
+        const unsigned char* p = raw.at(y);
+        if (p[0] != 0x1F)
+            printable = true;
+        else
+            y += escapeLength(p, book);
+    }
+    for (qint64 y = qMax(at, x - kLongestEscape + 2); y < x; y += 2) {
+        const unsigned char* p = raw.at(y);
+        if (p[0] == 0x1F && y + escapeLength(p, book) > x)
+            return -1;
+    }
+    return x;
+}
+
 // Where a forward read from `from` stops at a keyword start, where the
 // read's first keyword code is and whether a character came before it; false
 // when it stops any other way, runs out of bytes, or has no keyword code
@@ -469,35 +630,10 @@ bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* f
                 at = nextEscape(raw, at, limit);
             continue;
         }
-        const bool oldEbArgument = !book.epwing && p[2] >= 0x1F;
-        qint64 step = 2;
         switch (p[1]) {
         case 0x03: // end of text
         case 0x6C: // end of image page
             return false;
-        case 0x09: // indent; a stop code only with the appendix's codes
-        case 0x14:
-        case 0x4C:
-            step = 4;
-            break;
-        case 0x1A:
-        case 0x1B:
-        case 0x1E:
-        case 0x1F:
-        case 0xE0:
-            step = oldEbArgument ? 2 : 4;
-            break;
-        case 0x1C:
-        case 0x1D:
-            step = book.gb2312 || oldEbArgument ? 2 : 4;
-            break;
-        case 0x39:
-            step = 46;
-            break;
-        case 0x3C:
-        case 0x4D:
-            step = 20;
-            break;
         case 0x41: {
             const int keyword = int(p[2] << 8 | p[3]);
             if (printable && keyword == autoCode) {
@@ -510,43 +646,23 @@ bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* f
                     *firstKeyword = at;
                 if (characterFirst)
                     *characterFirst = printable;
+                const qint64 found =
+                    stopByFirstEnder(raw, book, at + 4, limit, autoCode, printable);
+                if (found >= 0) {
+                    stop = found;
+                    return true;
+                }
             }
-            step = 4;
             break;
         }
-        case 0x42:
-            step = p[2] != 0 ? 2 : 4;
-            break;
-        case 0x44:
-            step = 12;
-            break;
-        case 0x45:
-            step = p[2] == 0x1F ? 2 : 4;
-            break;
-        case 0x4A:
-            step = 18;
-            break;
         case 0x4B:
             if (p[8] == 0x1F && p[9] == 0x6B)
                 return false; // a graphic reference ends the read
-            step = 8;
-            break;
-        case 0x4F:
-            step = 34;
-            break;
-        case 0x52:
-        case 0x62:
-        case 0x63:
-        case 0x64:
-            step = 8;
-            break;
-        case 0x53:
-            step = 10;
             break;
         default:
             break;
         }
-        at += step;
+        at += escapeLength(p, book);
     }
     raw.ranOutAhead = true;
     return false;

@@ -182,8 +182,10 @@ void TestEntryStart::sameAsLibrary() {
 
 // 0x1F as the second byte of a character is text to the EB Library's forward
 // step, which goes two bytes at a time; its backward step, which looks at
-// every byte, still takes a keyword start there for one. Every place of such
-// pages must come out as the EB Library has it.
+// every byte, still takes a keyword start there for one. The same for a
+// keyword start's bytes inside an escape's arguments, and for what may end
+// a step before the next keyword start. Every place of such pages must come
+// out as the EB Library has it.
 void TestEntryStart::oddEscapeBytes_data() {
     using namespace RenderBooks;
     QTest::addColumn<QByteArray>("text");
@@ -203,6 +205,24 @@ void TestEntryStart::oddEscapeBytes_data() {
         << entries(QByteArray("\x21\x1F", 2).repeated(700) + jis("ＱＱ"));
     QTest::newRow("just before the next entry") << entries(jis("ＱＱ") + QByteArray("\x24\x1F", 2));
     QTest::newRow("after an escape") << entries(escape(0x0A) + QByteArray("\x25\x1F\x41\x25", 4));
+    // Keyword starts that a look for the next one, at every byte, finds but
+    // the forward step passes or never reaches.
+    QTest::newRow("keyword start in an indent's argument") << entries(
+        escape(0x09, QByteArray("\x1F\x41", 2)) + QByteArray("\x01\x00", 2) + jis("ＱＱ"));
+    QTest::newRow("keyword start in a long escape's arguments") << entries(
+        escape(0x39, QByteArray(10, '\x30') + keyword + QByteArray(30, '\x30')) + jis("ＱＱ"));
+    QTest::newRow("keyword start right after a keyword start")
+        << entries(escape(0x0A) + keyword + keyword + jis("ＰＰ"));
+    QTest::newRow("heading of escapes only")
+        << entries(escape(0x0A) + keyword + escape(0x04) + escape(0x05) + escape(0x06) +
+                   escape(0x07) + escape(0x04) + escape(0x05) + escape(0x06) + escape(0x07) +
+                   escape(0x04) + escape(0x05) + jis("ＰＰ"));
+    QTest::newRow("another keyword code")
+        << entries(escape(0x41, QByteArray("\x02\x00", 2)) + jis("ＰＰ"));
+    QTest::newRow("graphic reference")
+        << entries(QByteArray("\x1F\x4B\x00\x01\x00\x00\x00\x10\x1F\x6B", 10) + jis("ＰＰ"));
+    QTest::newRow("end of image page") << entries(escape(0x6C) + jis("ＰＰ"));
+    QTest::newRow("end of text") << entries(escape(0x03) + jis("ＰＰ"));
 }
 
 void TestEntryStart::oddEscapeBytes() {
