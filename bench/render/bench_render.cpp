@@ -1,11 +1,15 @@
 // Rendering 1,000 random entries: QBookEntry::getText (hooks, links,
-// decoding) against bare eb_read_text with the EB Library's default hooks
-// over the same positions and the same length limit. Prints the median time
-// per entry of each and their ratio.
+// decoding) against bare eb_read_text over the same positions and the same
+// length limit, with a hookset as eb_initialize_hookset leaves it (the EB
+// Library's own four: narrow JIS X 0208 as ASCII, new lines, external
+// characters as their codes), and once more with every hook taken out (the
+// library then writes narrow text as raw JIS codes: not text a reader could
+// use, but the floor of a read). Prints the median time per entry of each
+// and the ratios.
 //
 // usage: bench_render [BOOK_DIR [SUBBOOK]]
 // Without arguments the shared real book jargon-devil is used when present,
-// else the FreePWING test book.
+// else the FreePWING test book. QUORL_BENCH_ROUNDS sets the rounds (9).
 #include "book/qbookentry.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
@@ -25,7 +29,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int kEntries = 1000;
-constexpr int kRounds = 5;
 constexpr int kLimit = 16000; // the default "MaxContentLength"
 
 // Entry starts of the subbook's main text, in order.
@@ -147,6 +150,10 @@ int main(int argc, char** argv) {
     eb_set_font(&bare, EB_FONT_16);
     EB_Hookset hooks;
     eb_initialize_hookset(&hooks);
+    EB_Hookset noHooks;
+    eb_initialize_hookset(&noHooks);
+    for (EB_Hook& hook : noHooks.hooks)
+        hook.function = nullptr;
 
     const std::vector<EB_Position> starts = entryStarts(&bare, 100000);
     if (starts.empty()) {
@@ -159,28 +166,36 @@ int main(int argc, char** argv) {
     for (int i = 0; i < kEntries; ++i)
         positions.push_back(starts[pick(random)]);
 
-    std::vector<double> renderTimes, bareTimes, startTimes;
-    qint64 chars = 0, bytes = 0;
-    for (int round = 0; round < kRounds; ++round) {
+    int rounds = qEnvironmentVariableIntValue("QUORL_BENCH_ROUNDS");
+    if (rounds <= 0)
+        rounds = 9;
+    std::vector<double> renderTimes, bareTimes, noHookTimes, startTimes;
+    qint64 chars = 0, bytes = 0, rawBytes = 0;
+    for (int round = 0; round < rounds; ++round) {
         renderTimes.push_back(readEntry(entry, positions, chars));
         bareTimes.push_back(readBare(&bare, &hooks, positions, bytes, false));
+        noHookTimes.push_back(readBare(&bare, &noHooks, positions, rawBytes, false));
         startTimes.push_back(readBare(&bare, &hooks, positions, bytes, true));
     }
     const double r = median(renderTimes) / kEntries;
     const double b = median(bareTimes) / kEntries;
+    const double n = median(noHookTimes) / kEntries;
+    const double f = median(startTimes) / kEntries;
     std::printf("book %s subbook %d: %zu entries, %d random reads, median of %d rounds\n",
-                qPrintable(source), subbook, starts.size(), kEntries, kRounds);
+                qPrintable(source), subbook, starts.size(), kEntries, rounds);
     std::printf("getText        %8.1f us/entry (%lld characters of HTML per round)\n", r,
                 (long long)chars);
     std::printf("eb_read_text   %8.1f us/entry (%lld bytes per round)\n", b, (long long)bytes);
-    const double f = median(startTimes) / kEntries;
+    std::printf("  no hooks     %8.1f us/entry (%lld bytes per round)\n", n, (long long)rawBytes);
     std::printf("  + entry start %8.1f us/entry (the same with the image-group look and the\n"
                 "                             forward/backward search getText does first)\n",
                 f);
     std::printf("ratio          %8.2f (getText / eb_read_text)\n", r / b);
+    std::printf("ratio          %8.2f (getText / eb_read_text without hooks)\n", r / n);
     std::printf("ratio          %8.2f (getText / eb_read_text with the entry-start search)\n",
                 r / f);
 
+    eb_finalize_hookset(&noHooks);
     eb_finalize_hookset(&hooks);
     eb_finalize_book(&bare);
     return 0;
