@@ -465,10 +465,10 @@ QUORL_HOOK(text_hook_newline) {
     (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
     HookState& state = hookState();
     // The EB Library calls this at the escape's first byte; the next line
-    // starts two bytes on.
-    EB_Position here;
-    if (eb_tell_text(book, &here) == EB_SUCCESS) {
-        const qint64 next = qint64(here.page - 1) * EB_SIZE_PAGE + here.offset + 2;
+    // starts two bytes on. Where the read is, as eb_tell_text tells it (a
+    // call per line was a good part of this hook's time).
+    if (book->subbook_current && book->subbook_current->text_zio.file >= 0) {
+        const qint64 next = qint64(book->text_context.location) + 2;
         state.last_newline = EB_Position{int(next / EB_SIZE_PAGE + 1), int(next % EB_SIZE_PAGE)};
     } else {
         state.last_newline = EB_Position{0, 0};
