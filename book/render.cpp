@@ -609,9 +609,10 @@ qint64 stopByFirstEnder(const Raw& raw, const Book& book, qint64 at, qint64 limi
 // Where a forward read from `from` stops at a keyword start, where the
 // read's first keyword code is and whether a character came before it; false
 // when it stops any other way, runs out of bytes, or has no keyword code
-// within kSnapDistance of `from`.
+// within kSnapDistance of `from`. endOfText tells a read that met the end of
+// the text first (the EB Library then reports the end of the content).
 bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* firstKeyword,
-                bool* characterFirst = nullptr) {
+                bool* characterFirst = nullptr, bool* endOfText = nullptr) {
     qint64 at = from;
     bool printable = false;
     int autoCode = -1;
@@ -632,6 +633,9 @@ bool stopOfRead(Raw& raw, const Book& book, qint64 from, qint64& stop, qint64* f
         }
         switch (p[1]) {
         case 0x03: // end of text
+            if (endOfText)
+                *endOfText = true;
+            return false;
         case 0x6C: // end of image page
             return false;
         case 0x41: {
@@ -714,16 +718,17 @@ bool backwardReturnsTo(Raw& raw, const Book& book, qint64 start, qint64 end) {
     return false;
 }
 
-// True when the EB Library's forward-then-backward step from position gives
-// an entry start within kSnapDistance at or after it (position itself, or the
-// keyword start just after an indent, as FreePWING books have); that start
-// goes to `found`.
 // Whether the book's characters are ones the walks know.
 bool walkable(const EB_Book* book) {
     return book->character_code == EB_CHARCODE_JISX0208 ||
            book->character_code == EB_CHARCODE_JISX0208_GB2312;
 }
 
+// True when the EB Library's forward-then-backward step from position gives
+// an entry start within kSnapDistance at or after it (position itself, or the
+// keyword start just after an indent, as FreePWING books have), or when its
+// forward step meets the end of the text, which leaves position as it is;
+// that start goes to `found`.
 bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, qint64& found) {
     if (app && app->subbook_current && app->subbook_current->stop_code0 != 0)
         return false;
@@ -741,7 +746,8 @@ bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
         qint64 keyword = -1;
         qint64 end = 0;
         bool characterFirst = true;
-        if (stopOfRead(raw, kind, start, end, &keyword, &characterFirst)) {
+        bool endOfText = false;
+        if (stopOfRead(raw, kind, start, end, &keyword, &characterFirst, &endOfText)) {
             // The backward step checks its find by a read from the keyword
             // itself, which must stop where the read from position did. With
             // no character before the keyword, that read is the one from
@@ -753,6 +759,11 @@ bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
                 found = keyword;
                 return true;
             }
+        } else if (endOfText) {
+            // The last entry of a text: there is no step forward, and the
+            // place is read as it is.
+            found = start;
+            return true;
         }
         // A long entry, or a long one before it: once more with more bytes
         // on the side that ran out, up to all that may be needed.
