@@ -460,30 +460,35 @@ qint64 nextEscape(const Raw& raw, qint64 at, qint64 limit) {
 #endif
 }
 
+// Whether p holds 0x1F followed by one of Codes.
+template <unsigned char... Codes> bool isPair(const unsigned char* p) {
+    return p[0] == 0x1F && ((p[1] == Codes) || ...);
+}
+
+#ifdef __SSE2__
+// Bit i set when p[i] is 0x1F and p[i + 1] one of Codes, for i from 0 to 15.
+template <unsigned char... Codes> unsigned int pairMask(const unsigned char* p) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
+    const __m128i followed = (_mm_cmpeq_epi8(second, _mm_set1_epi8(char(Codes))) | ...);
+    return unsigned(
+        _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, _mm_set1_epi8(0x1F)), followed)));
+}
+#endif
+
 // The last place in [lowest, x] holding 0x1F41 or 0x1F02, or lowest - 1; the
 // byte after x must be at hand.
 qint64 previousStop(const Raw& raw, qint64 lowest, qint64 x) {
 #ifdef __SSE2__
-    const __m128i escape = _mm_set1_epi8(0x1F);
-    const __m128i keyword = _mm_set1_epi8(0x41);
-    const __m128i beginning = _mm_set1_epi8(0x02);
     for (; x - 15 >= lowest; x -= 16) {
-        const unsigned char* p = raw.at(x - 15);
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i hit = _mm_and_si128(
-            _mm_cmpeq_epi8(first, escape),
-            _mm_or_si128(_mm_cmpeq_epi8(second, keyword), _mm_cmpeq_epi8(second, beginning)));
-        const unsigned int found = unsigned(_mm_movemask_epi8(hit));
+        const unsigned int found = pairMask<0x41, 0x02>(raw.at(x - 15));
         if (found != 0)
             return x - 15 + (31 - __builtin_clz(found));
     }
 #endif
-    for (; x >= lowest; --x) {
-        const unsigned char* p = raw.at(x);
-        if (p[0] == 0x1F && (p[1] == 0x41 || p[1] == 0x02))
+    for (; x >= lowest; --x)
+        if (isPair<0x41, 0x02>(raw.at(x)))
             return x;
-    }
     return lowest - 1;
 }
 
@@ -543,30 +548,16 @@ constexpr qint64 kLongestEscape = 46;
 // places are looked at a time; the walks keep kMargin bytes after limit.
 qint64 firstEnder(const Raw& raw, qint64 at, qint64 limit) {
 #ifdef __SSE2__
-    const __m128i escape = _mm_set1_epi8(0x1F);
-    const __m128i endOfText = _mm_set1_epi8(0x03);
-    const __m128i endOfPage = _mm_set1_epi8(0x6C);
-    const __m128i reference = _mm_set1_epi8(0x4B);
-    const __m128i keyword = _mm_set1_epi8(0x41);
     for (; at < limit; at += 16) {
-        const unsigned char* p = raw.at(at);
-        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 1));
-        const __m128i ends = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi8(second, endOfText), _mm_cmpeq_epi8(second, endOfPage)),
-            _mm_or_si128(_mm_cmpeq_epi8(second, reference), _mm_cmpeq_epi8(second, keyword)));
-        const unsigned int found =
-            unsigned(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, escape), ends)));
+        const unsigned int found = pairMask<0x03, 0x6C, 0x4B, 0x41>(raw.at(at));
         if (found != 0)
             return qMin(limit, at + __builtin_ctz(found));
     }
     return limit;
 #else
-    for (; at < limit; ++at) {
-        const unsigned char* p = raw.at(at);
-        if (p[0] == 0x1F && (p[1] == 0x03 || p[1] == 0x6C || p[1] == 0x4B || p[1] == 0x41))
+    for (; at < limit; ++at)
+        if (isPair<0x03, 0x6C, 0x4B, 0x41>(raw.at(at)))
             return at;
-    }
     return limit;
 #endif
 }
