@@ -10,6 +10,7 @@
 #include "media/sound.h"
 #include "media/vexaimage.h"
 #include "platform/imageregistry.h"
+#include "platform/replacefile.h"
 #include "platform/rootpath.h"
 
 #include <QApplication>
@@ -330,58 +331,6 @@ QByteArray movieCommand(const QByteArray& format, const QByteArray& path, QStrin
     return out;
 }
 
-bool replaceFile(const QByteArray& path, const QByteArray& data, QString* error) {
-    auto fail = [&](const char* what) {
-        if (error)
-            *error = QStringLiteral("%1 %2: %3")
-                         .arg(QString::fromLatin1(what), QFile::decodeName(path),
-                              QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    };
-    const qsizetype slash = path.lastIndexOf('/');
-    const QByteArray dir = slash > 0 ? path.left(slash) : QByteArray(slash == 0 ? "/" : ".");
-    if (!QDir().mkpath(QFile::decodeName(dir))) {
-        errno = ENOENT;
-        return fail("cannot create the directory of");
-    }
-    QByteArray temporary = dir + "/.quorl-movie-XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail("cannot create a file beside");
-    fchmod(fd, 0644);
-    const char* at = data.constData();
-    qsizetype rest = data.size();
-    while (rest > 0) {
-        const ssize_t n = ::write(fd, at, size_t(rest));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int saved = errno;
-            ::close(fd);
-            ::unlink(temporary.constData());
-            errno = saved;
-            return fail("cannot write");
-        }
-        at += n;
-        rest -= n;
-    }
-    if (::close(fd) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.constData());
-        errno = saved;
-        return fail("cannot write");
-    }
-    // rename replaces whatever the name is, a link included, and never
-    // writes through it.
-    if (::rename(temporary.constData(), path.constData()) != 0) {
-        const int saved = errno;
-        ::unlink(temporary.constData());
-        errno = saved;
-        return fail("cannot replace");
-    }
-    return true;
-}
-
 } // namespace Multimedia
 
 int getBinary(EB_Book* book, char** data, QWidget* progressParent) {
@@ -684,7 +633,7 @@ bool QBookEntry::playMovie(int index, QWidget* parent) {
         return false;
     }
     const QByteArray movie = Multimedia::readBinary(&book, parent, kMovieLimit);
-    if (!Multimedia::replaceFile(path, movie, &error)) {
+    if (!replaceFile(path, movie, &error)) {
         qDebug("playMovie: %s", qPrintable(error));
         return false;
     }

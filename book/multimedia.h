@@ -49,9 +49,5 @@ QSize displayedSize(QSize picture, int scale);
 // with any other conversion or more than one, or a result over 1023 bytes.
 QByteArray movieCommand(const QByteArray& format, const QByteArray& path, QString* error);
 
-// Writes data to path by way of a temporary file in the same directory,
-// renamed over it, so that a link planted at path is replaced rather than
-// followed. Creates the directory when missing.
-bool replaceFile(const QByteArray& path, const QByteArray& data, QString* error);
 
 } // namespace Multimedia

@@ -1,5 +1,7 @@
 #include "platform/config.h"
 
+#include "platform/replacefile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,56 +28,6 @@ QString trimBlanks(const QString& s) {
     while (e > b && isBlank(s.at(e - 1)))
         --e;
     return s.mid(b, e - b);
-}
-
-// Makes a finished rename survive a power cut as well.
-void syncDirectory(const QByteArray& dir) {
-    int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// Writes a temporary file beside the target, syncs it and renames it over the
-// target. Every step is checked, so a full disk or a crash leaves either the
-// old file or the complete new one, never a truncated one.
-bool replaceFile(const QString& target, const QByteArray& bytes) {
-    const QByteArray path = QFile::encodeName(target);
-    const QFileInfo info(target);
-    const QByteArray dir = QFile::encodeName(info.absolutePath());
-    QByteArray temp = dir + "/." + QFile::encodeName(info.fileName()) + ".XXXXXX";
-
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat old;
-    const mode_t mode = ::stat(path.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 || errno == EPERM;
-    ok = ok && writeAll(fd, bytes) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), path.constData()) == 0;
-    if (!ok) {
-        ::unlink(temp.constData());
-        return false;
-    }
-    syncDirectory(dir);
-    return true;
 }
 
 } // namespace
@@ -334,7 +286,7 @@ bool Config::write() {
     const QString dir = QFileInfo(target).absolutePath();
     if (target.isEmpty() || !QDir().mkpath(dir))
         return false;
-    if (!replaceFile(target, text.toUtf8()))
+    if (!replaceFile(QFile::encodeName(target), text.toUtf8()))
         return false;
     m_changed = false;
     return true;

@@ -90,8 +90,6 @@ private slots:
     void movieCommand();
     void movieCommandQuotesForTheShell_data();
     void movieCommandQuotesForTheShell();
-    void replaceFileReplacesALinkInsteadOfFollowingIt();
-    void replaceFileCreatesTheDirectory();
 };
 
 void TstMediaParts::imageGroup_data() {
@@ -356,43 +354,6 @@ void TstMediaParts::movieCommandQuotesForTheShell() {
     QVERIFY(sh.waitForFinished());
     QCOMPARE(sh.readAllStandardOutput(), name);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList());
-}
-
-void TstMediaParts::replaceFileReplacesALinkInsteadOfFollowingIt() {
-    QTemporaryDir dir;
-    const QString victim = dir.filePath("victim");
-    const QString target = dir.filePath("quorl.mpg");
-    QFile v(victim);
-    QVERIFY(v.open(QIODevice::WriteOnly));
-    v.write("keep");
-    v.close();
-    QVERIFY(QFile::link(victim, target));
-    QString error;
-    QVERIFY2(Multimedia::replaceFile(QFile::encodeName(target), "movie", &error),
-             qPrintable(error));
-    QVERIFY(!QFileInfo(target).isSymLink());
-    QFile t(target);
-    QVERIFY(t.open(QIODevice::ReadOnly));
-    QCOMPARE(t.readAll(), QByteArray("movie"));
-    QFile again(victim);
-    QVERIFY(again.open(QIODevice::ReadOnly));
-    QCOMPARE(again.readAll(), QByteArray("keep"));
-    // Nothing temporary stays behind.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 2);
-}
-
-void TstMediaParts::replaceFileCreatesTheDirectory() {
-    QTemporaryDir dir;
-    const QString target = dir.filePath("home/tmp/quorl.mpg");
-    QString error;
-    QVERIFY2(Multimedia::replaceFile(QFile::encodeName(target), QByteArray(), &error),
-             qPrintable(error));
-    QVERIFY(QFileInfo(target).isFile());
-    // A directory in the way is a failure that says where.
-    QVERIFY(QDir().mkpath(dir.filePath("blocked/quorl.mpg")));
-    QVERIFY(!Multimedia::replaceFile(QFile::encodeName(dir.filePath("blocked/quorl.mpg")), "x",
-                                     &error));
-    QVERIFY(error.contains(QStringLiteral("blocked/quorl.mpg")));
 }
 
 QTEST_GUILESS_MAIN(TstMediaParts)
