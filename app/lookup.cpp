@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "book/qbookentry.h"
 #include "config/vexaconf.h"
+#include "library/places.h"
 #include "platform/imageregistry.h"
 #include "view/groupsearch.h"
 
@@ -227,6 +228,7 @@ public:
     Lookup& operator=(const Lookup&) = delete;
 
     void start() {
+        installPlaces();
         config = new VexaConf("quorl");
         config->readConfig(m_target.get());
         if (m_options.group >= 0) {

@@ -1,5 +1,6 @@
 #include "book/qbookentry.h"
 
+#include "book/bookplaces.h"
 #include "book/hooks.h"
 #include "config/vexaconf.h"
 #include "platform/textcodec.h"
@@ -15,6 +16,8 @@ bool QBookEntry::shortCutInitialized = false;
 
 namespace {
 
+const BookPlaces* g_places = nullptr;
+
 // Hit buffer size when there is no settings object (tools, unit tests).
 constexpr int kDefaultHitBufferSize = 200;
 
@@ -29,7 +32,7 @@ QBookEntry::QBookEntry(const QString& title, const QString& path, int subbook) :
         initCodecs();
     codec = g_codec_euc;
 
-    storage = DiskStat::memory(QFile::encodeName(path).constData());
+    storage = g_places ? g_places->storageOf(QFile::encodeName(path)) : 0;
 
     eb_initialize_hookset(&headingHooks);
     eb_set_hooks(&headingHooks, headingHookTable);
@@ -124,27 +127,30 @@ void QBookEntry::openAppendix(const QString& appendixPath, EB_Subbook_Code subbo
     const QByteArray dir = QFile::encodeName(appendixPath.left(open));
     const QByteArray key = appendixPath.mid(open + 1, appendixPath.size() - open - 2).toLocal8Bit();
 
-    for (const PlaceRow& row : g_appendix_path()) {
-        if (row.directory.isEmpty())
-            break;
-        if (key != row.label)
-            continue;
-        if (eb_bind_appendix(&appendix, (row.directory + dir).constData()) != EB_SUCCESS)
-            return;
-        // An appendix without this subbook would leave no stop codes to use.
-        if (eb_set_appendix_subbook(&appendix, subbookCode) != EB_SUCCESS) {
-            releaseAppendix();
-            return;
-        }
-    }
+    const QByteArray place = g_places ? g_places->appendixPlace(key) : QByteArray();
+    if (place.isEmpty())
+        return;
+    if (eb_bind_appendix(&appendix, (place + dir).constData()) != EB_SUCCESS)
+        return;
+    // An appendix without this subbook would leave no stop codes to use.
+    if (eb_set_appendix_subbook(&appendix, subbookCode) != EB_SUCCESS)
+        releaseAppendix();
 }
 
 bool QBookEntry::isBound() {
     return opened && eb_is_bound(&book);
 }
 
+void QBookEntry::setPlaces(const BookPlaces* places) {
+    g_places = places;
+}
+
+const BookPlaces* QBookEntry::places() {
+    return g_places;
+}
+
 bool QBookEntry::isReady() const {
-    return (storage & DiskStat::enabled) != 0;
+    return !g_places || g_places->isPresent(storage);
 }
 
 void QBookEntry::setAltTitle(const QString& title, const QString& color) {

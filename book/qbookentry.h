@@ -9,7 +9,6 @@
 #include <array>
 
 #include "book/eblibrary.h"
-#include "book/places.h"
 #include "book/utils.h"
 
 extern "C" {
@@ -20,6 +19,7 @@ extern "C" {
 #include <eb/text.h>
 }
 
+class BookPlaces;
 class QBookBrowser;
 class QWidget;
 class TextCodec;
@@ -50,10 +50,16 @@ public:
     void unbindBook();
     void openAppendix(const QString& appendixPath, EB_Subbook_Code subbookCode);
 
+    // Where books lie and which media are present; none installed (the
+    // default) counts every book as present and finds no appendix by label.
+    // The places must outlive every book.
+    static void setPlaces(const BookPlaces* places);
+    static const BookPlaces* places();
+
     bool isOpened() const { return opened; }
     // The EB Library holds the book open (the "B" flag of the book details).
     bool isBound();
-    // The medium holding the book is present.
+    // The medium holding the book is present (always, without places).
     bool isReady() const;
 
     QString getTitle() const { return title; }
@@ -153,7 +159,7 @@ public:
     QString path;
     int subbook = 0;
     QString title;
-    int storage = 0;
+    int storage = 0; // storage bit of the book's place; 0 outside every place
     int priority[12] = {};
     QString altTitle;
     QString altTitleColor;

@@ -4,8 +4,9 @@
 #include "book/qbookentry.h"
 #include "forms/enterbutton.h"
 #include "forms/idmenu.h"
+#include "library/booklistrows.h"
+#include "library/places.h"
 #include "platform/imageregistry.h"
-#include "view/booklistrows.h"
 #include "view/groupsearch.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
@@ -40,6 +41,7 @@ Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(pare
     QBookEntry::back_color = opaque(palette().color(QPalette::Highlight));
     QBookEntry::fore_color = opaque(palette().color(QPalette::HighlightedText));
     loadKakasi();
+    installPlaces();
 
     if (parent) {
         clearButton = parent->findChild<EnterButton*>(QStringLiteral("ClearButton"));

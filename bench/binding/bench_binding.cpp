@@ -2,6 +2,7 @@
 // the bare EB Library calls a binding cannot do without. Prints the median
 // time per book of each and their ratio.
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
@@ -53,6 +54,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     initCodecs();
+    installPlaces();
     const TestSupport::TestBooks& books = TestSupport::testBooks();
     if (!books.ok()) {
         std::fprintf(stderr, "no test books: %s\n",

@@ -9,6 +9,7 @@
 // --keep leaves the root, settings and word files behind for profiling.
 #include "app/lookup.h"
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 
 #include <QCoreApplication>
@@ -150,6 +151,7 @@ int main(int argc, char** argv) {
             count = std::max(1, args[i + 1].toInt());
     }
     initCodecs();
+    installPlaces();
 
     const QString eblook = QStandardPaths::findExecutable(QStringLiteral("eblook"));
     const QString book = findBook();

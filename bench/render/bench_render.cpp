@@ -11,6 +11,7 @@
 // Without arguments the shared real book jargon-devil is used when present,
 // else the FreePWING test book. QUORL_BENCH_ROUNDS sets the rounds (9).
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
@@ -106,6 +107,7 @@ double median(std::vector<double> v) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv); // external characters are drawn as images
     initCodecs();
+    installPlaces();
     QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     const int subbook = argc > 2 ? std::atoi(argv[2]) : 0;
     if (source.isEmpty()) {

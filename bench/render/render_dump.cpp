@@ -4,6 +4,7 @@
 //
 // usage: render_dump OUT_FILE BOOK_DIR [SUBBOOK]
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
@@ -17,6 +18,7 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     initCodecs();
+    installPlaces();
     if (argc < 3) {
         std::fprintf(stderr, "usage: render_dump OUT_FILE BOOK_DIR [SUBBOOK]\n");
         return 2;

@@ -9,6 +9,7 @@
 // prints every hit's position and heading instead of timing, over more
 // words and every shared book, so that two builds can be diffed.
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
@@ -223,6 +224,7 @@ QString sharedBooks() {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     initCodecs();
+    installPlaces();
     int entries = 100000;
     if (argc > 1)
         entries = std::max(1, atoi(argv[1]));

@@ -1,5 +1,6 @@
 #include "book/hooks.h"
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
@@ -31,6 +32,7 @@ private slots:
     void missingSubbookDoesNotBind_data();
     void missingSubbookDoesNotBind();
     void absentPlaceTouchesNothing();
+    void withoutPlacesEveryBookIsPresent();
     void unbindAndRebind();
     void appendixSetting_data();
     void appendixSetting();
@@ -48,6 +50,7 @@ private:
 
 void TestQBookEntry::initTestCase() {
     initCodecs();
+    installPlaces();
 }
 
 void TestQBookEntry::newEntryDefaults() {
@@ -156,6 +159,28 @@ void TestQBookEntry::absentPlaceTouchesNothing() {
     auto missing = makeEntry(root.path("/mnt/card/dict/none"), 0);
     QVERIFY(missing->isReady());
     QVERIFY(!missing->isOpened());
+}
+
+void TestQBookEntry::withoutPlacesEveryBookIsPresent() {
+    // Tools and tests that make a book directly install no places.
+    QUORL_REQUIRE_TEST_BOOKS();
+    TestRoot root;
+    const QString path = root.placeBook("/elsewhere/", "book", testBooks().epwing);
+    QVERIFY(!root.placeBook("/home/zaurus/appendix/", "sample", testBooks().appendix).isEmpty());
+    DiskStat::update(false, false);
+    QBookEntry::setPlaces(nullptr);
+    auto entry = makeEntry(path, 0);
+    entry->appendixPath = "sample(HOME)";
+    entry->stopCodeMode = 1;
+    const bool ready = entry->isReady();
+    const bool bound = entry->bindBook();
+    const bool appendixBound = eb_is_appendix_bound(&entry->appendix);
+    installPlaces();
+    QCOMPARE(entry->storage, 0);
+    QVERIFY(ready);
+    QVERIFY(bound);
+    QVERIFY(!appendixBound);    // no place is known by its label
+    QVERIFY(!entry->isReady()); // once installed, the places decide
 }
 
 void TestQBookEntry::unbindAndRebind() {

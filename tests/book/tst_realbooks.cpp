@@ -1,4 +1,5 @@
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
@@ -23,6 +24,7 @@ private:
 
 void TestRealBooks::initTestCase() {
     initCodecs();
+    installPlaces();
     const QByteArray shared = qgetenv("QUORL_SHARED_DIR");
     m_books = QFile::decodeName(shared) + QStringLiteral("/books");
     if (shared.isEmpty() || !QDir(m_books).exists())

@@ -2,6 +2,7 @@
 // display on the FreePWING test book, its standard output, standard error
 // and exit status.
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/mediabook.h"
 #include "tests/support/testsupport.h"
@@ -128,6 +129,7 @@ Run TestLookup::run(const QStringList& args, const QByteArray& input, QString co
 }
 
 void TestLookup::initTestCase() {
+    installPlaces();
     QUORL_REQUIRE_TEST_BOOKS();
     m_root = std::make_unique<TestRoot>();
     QVERIFY(m_root->isValid());

@@ -2,6 +2,7 @@
 // and the group search with its stemming passes on the test book.
 #include "app/lookup.h"
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 #include "view/groupsearch.h"
@@ -38,6 +39,7 @@ private:
 
 void TestLookupParts::initTestCase() {
     initCodecs();
+    installPlaces();
     if (!testBooks().ok())
         return; // the group-search tests skip one by one
     m_root = std::make_unique<TestRoot>();

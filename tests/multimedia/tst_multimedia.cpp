@@ -2,9 +2,9 @@
 // hand-made media pages appended.
 #include "book/hooks.h"
 #include "book/multimedia.h"
-#include "book/places.h"
 #include "book/qbookentry.h"
 #include "config/vexaconf.h"
+#include "library/places.h"
 #include "media/sound.h"
 #include "media/vexaimage.h"
 #include "platform/imageregistry.h"
@@ -175,6 +175,7 @@ int TstMultimedia::pageOf(const char* name) const {
 void TstMultimedia::initTestCase() {
     QUORL_REQUIRE_TEST_BOOKS();
     initCodecs();
+    installPlaces();
     m_root = std::make_unique<TestRoot>();
     const QString path = m_root->placeBook(kHome, "media", testBooks().epwing);
     QVERIFY(!path.isEmpty());

@@ -5,6 +5,7 @@
 #include "book/qbookentry.h"
 #include "book/render.h"
 #include "config/vexaconf.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/render/renderbooks.h"
 #include "tests/support/testsupport.h"
@@ -176,6 +177,7 @@ QString TestRender::render(EB_Position position, QBookEntry* entry) {
 void TestRender::initTestCase() {
     QUORL_REQUIRE_TEST_BOOKS();
     initCodecs();
+    installPlaces();
     root = std::make_unique<TestRoot>();
     QVERIFY(root->isValid());
     config = new VexaConf("quorl");

@@ -3,6 +3,7 @@
 #include "book/kanaconv.h"
 #include "book/qbookentry.h"
 #include "config/vexaconf.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/search/bookpatch.h"
 #include "tests/support/testsupport.h"
@@ -166,6 +167,7 @@ private:
 
 void TestSearch::initTestCase() {
     initCodecs();
+    installPlaces();
 }
 
 void TestSearch::cleanup() {

@@ -2,6 +2,7 @@
 // with what the eblook command prints for the same words. Skips when either
 // is missing.
 #include "book/qbookentry.h"
+#include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
@@ -123,6 +124,7 @@ private:
 
 void TestSearchRealBooks::initTestCase() {
     initCodecs();
+    installPlaces();
     if (!QDir(booksDir()).exists())
         QSKIP("the shared books folder is absent");
     if (QStandardPaths::findExecutable(QStringLiteral("eblook")).isEmpty())

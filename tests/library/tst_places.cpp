@@ -1,4 +1,6 @@
-#include "book/places.h"
+#include "book/bookplaces.h"
+#include "book/qbookentry.h"
+#include "library/places.h"
 #include "tests/support/testsupport.h"
 
 #include <QDir>
@@ -14,6 +16,10 @@ private slots:
     void memoryAndLabel_data();
     void memoryAndLabel();
     void updateSeesPresentPlaces();
+    void enginePlaces_data();
+    void enginePlaces();
+    void appendixPlaces_data();
+    void appendixPlaces();
 };
 
 void TestPlaces::tablesLieUnderRoot() {
@@ -96,6 +102,56 @@ void TestPlaces::updateSeesPresentPlaces() {
     QVERIFY(QDir(root.path("/mnt/card/dict/")).removeRecursively());
     QVERIFY(DiskStat::update(true, true));
     QCOMPARE(DiskStat::enabled, 0x11);
+}
+
+void TestPlaces::enginePlaces_data() {
+    QTest::addColumn<QString>("fixedPath");
+    QTest::addColumn<bool>("sd");
+    QTest::addColumn<int>("storage");
+    QTest::addColumn<bool>("present");
+    QTest::newRow("home, present") << "/home/zaurus/dict/book" << false << 0x10 << true;
+    QTest::newRow("card, slot off") << "/mnt/card/dict/book" << false << 0x02 << false;
+    QTest::newRow("card, slot on") << "/mnt/card/dict/book" << true << 0x02 << true;
+    QTest::newRow("cf, not made") << "/mnt/cf/dict/book" << true << 0x01 << false;
+    QTest::newRow("outside every place") << "/tmp/book" << true << 0 << false;
+}
+
+// What the engine is told once the places are installed.
+void TestPlaces::enginePlaces() {
+    QFETCH(QString, fixedPath);
+    QFETCH(bool, sd);
+    QFETCH(int, storage);
+    QFETCH(bool, present);
+    TestRoot root;
+    root.makeDir("/home/zaurus/dict/");
+    root.makeDir("/mnt/card/dict/");
+    installPlaces();
+    const BookPlaces* places = QBookEntry::places();
+    QVERIFY(places);
+    DiskStat::update(sd, true);
+    QCOMPARE(places->storageOf(QFile::encodeName(root.path(fixedPath))), storage);
+    QCOMPARE(places->isPresent(storage), present);
+}
+
+void TestPlaces::appendixPlaces_data() {
+    QTest::addColumn<QByteArray>("label");
+    QTest::addColumn<QString>("fixedDirectory"); // empty: none
+    QTest::newRow("home") << QByteArray("HOME") << "/home/zaurus/appendix/";
+    QTest::newRow("card") << QByteArray("SD") << "/mnt/card/appendix/";
+    QTest::newRow("appendix pack") << QByteArray("APACK") << "/usr/local/share/dict/app-pack/";
+    QTest::newRow("label of the closing row") << QByteArray("UNKNOWN") << QString();
+    QTest::newRow("lower case") << QByteArray("sd") << QString();
+    QTest::newRow("empty") << QByteArray() << QString();
+}
+
+void TestPlaces::appendixPlaces() {
+    QFETCH(QByteArray, label);
+    QFETCH(QString, fixedDirectory);
+    TestRoot root;
+    installPlaces();
+    const QByteArray expected =
+        fixedDirectory.isEmpty() ? QByteArray() : QFile::encodeName(root.path(fixedDirectory));
+    QCOMPARE(QBookEntry::places()->appendixPlace(label), expected);
 }
 
 QTEST_APPLESS_MAIN(TestPlaces)

@@ -2,7 +2,8 @@
 #include <QByteArray>
 #include <QVector>
 
-// Which storage places are present now.
+// Which storage places are present now. The engine learns it through
+// installPlaces().
 class DiskStat {
 public:
     // OR of the storage bits whose places exist: 0x01 CompactFlash, 0x02 SD,
@@ -29,3 +30,10 @@ struct PlaceRow {
 // which invalidates references taken earlier.
 const QVector<PlaceRow>& g_dict_path();
 const QVector<PlaceRow>& g_appendix_path();
+
+// Makes the tables above and DiskStat the engine's places
+// (QBookEntry::setPlaces): a book's storage is that of its dictionary place,
+// its medium is present when DiskStat::enabled has its bit, and an appendix
+// is looked for under the appendix place of its label. Books made before this
+// call keep storage 0.
+void installPlaces();

@@ -1,5 +1,7 @@
-#include "book/places.h"
+#include "library/places.h"
 
+#include "book/bookplaces.h"
+#include "book/qbookentry.h"
 #include "platform/rootpath.h"
 
 #include <QString>
@@ -75,7 +77,27 @@ const PlaceRow* dictPlaceOf(const char* path) {
     return nullptr;
 }
 
+class DiskPlaces : public BookPlaces {
+public:
+    int storageOf(const QByteArray& path) const override {
+        return DiskStat::memory(path.constData());
+    }
+    bool isPresent(int storage) const override { return (storage & DiskStat::enabled) != 0; }
+    QByteArray appendixPlace(const QByteArray& label) const override {
+        for (const PlaceRow& row : g_appendix_path()) {
+            if (!row.directory.isEmpty() && label == row.label)
+                return row.directory;
+        }
+        return QByteArray();
+    }
+};
+
 } // namespace
+
+void installPlaces() {
+    static const DiskPlaces places;
+    QBookEntry::setPlaces(&places);
+}
 
 const QVector<PlaceRow>& g_dict_path() {
     static PlaceTable table;
