@@ -172,11 +172,14 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
     // Everything the images depend on besides the glyph; with the same book,
     // font and code the glyph is the same too.
     HookState::GaijiLook look;
-    if (ensureFont(book, width)) {
+    // Without a code for the binding nothing is kept: the images of
+    // another book with the same subbook, font and code could be taken.
+    int binding = 0;
+    if (ensureFont(book, width) && EbInternals::bindingCode(book, binding)) {
         EB_Subbook_Code subbook = 0;
         EB_Font_Code font = 0;
         if (eb_subbook(book, &subbook) == EB_SUCCESS && eb_font(book, &font) == EB_SUCCESS) {
-            look.book = int(book->code);
+            look.book = binding;
             look.subbook = int(subbook);
             look.font = int(font);
             look.code = code;
@@ -200,7 +203,7 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
 
     Glyph glyph;
     if (!readGlyph(book, width, code, glyph))
-        return eb_write_text_string(book, width == Width::Narrow ? "&nbsp;" : "&nbsp;&nbsp;");
+        return writeMarkup(book, width == Width::Narrow ? "&nbsp;" : "&nbsp;&nbsp;");
 
     // Shown as tall as the text, keeping the glyph's proportions (8 x 16
     // narrow characters come out half as wide as high).

@@ -11,15 +11,14 @@ QUORL_HOOK(text_hook_gb2312) {
     const unsigned int value = argv[0] | 0x8080;
     char out[sizeof(GB2312_MARK) + 4];
     std::snprintf(out, sizeof out, "%s%02x%02x", GB2312_MARK, (value >> 8) & 0xFF, value & 0xFF);
-    return eb_write_text_string(book, out);
+    return writeMarkup(book, out);
 }
 
 QUORL_HOOK(text_hook_begin_subscript) {
     (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
     HookState& state = hookState();
     state.in_subsup = true;
-    return eb_write_text_string(book,
-                                state.UseSubSupFont ? "<font face=\"ebsub\">" : "<font size=-1>");
+    return writeMarkup(book, state.UseSubSupFont ? "<font face=\"ebsub\">" : "<font size=-1>");
 }
 
 QUORL_HOOK(text_hook_end_subscript) {
@@ -28,14 +27,14 @@ QUORL_HOOK(text_hook_end_subscript) {
     if (!state.in_subsup)
         return EB_SUCCESS;
     state.in_subsup = false;
-    return eb_write_text_string(book, "</font>");
+    return writeMarkup(book, "</font>");
 }
 
 QUORL_HOOK(text_hook_begin_superscript) {
     (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
     HookState& state = hookState();
     state.in_subsup = true;
-    return eb_write_text_string(book, state.UseSubSupFont ? "<font face=\"ebsup\">" : "^{");
+    return writeMarkup(book, state.UseSubSupFont ? "<font face=\"ebsup\">" : "^{");
 }
 
 QUORL_HOOK(text_hook_end_superscript) {
@@ -44,5 +43,5 @@ QUORL_HOOK(text_hook_end_superscript) {
     if (!state.in_subsup)
         return EB_SUCCESS;
     state.in_subsup = false;
-    return eb_write_text_string(book, state.UseSubSupFont ? "</font>" : "}");
+    return writeMarkup(book, state.UseSubSupFont ? "</font>" : "}");
 }

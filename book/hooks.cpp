@@ -8,10 +8,6 @@
 #include <iterator>
 #include <utility>
 
-extern "C" {
-#include <eb/defs.h>
-}
-
 HookState hookstate_detail::instance;
 
 void HookState::startRead() {
@@ -58,32 +54,6 @@ inline const char* entityFor(char c) {
 constexpr int kLongestEntity = 6;
 constexpr int kEscapeBuffer = 256;
 
-// eb_write_text_byte1 and _byte2 where the bytes fit the output buffer as it
-// is, which is almost always: the same change to the text context without a
-// call per character. Anything else (a full buffer, text waiting in
-// unprocessed) is left to the EB Library.
-inline EB_Error_Code writeByte(EB_Book* book, unsigned char byte) {
-    EB_Text_Context& context = book->text_context;
-    if (context.unprocessed != nullptr || context.out_rest_length < 1)
-        return eb_write_text_byte1(book, byte);
-    *context.out++ = char(byte);
-    --context.out_rest_length;
-    ++context.out_step;
-    return EB_SUCCESS;
-}
-
-inline EB_Error_Code writeBytes(EB_Book* book, unsigned char first, unsigned char second) {
-    EB_Text_Context& context = book->text_context;
-    if (context.unprocessed != nullptr || context.out_rest_length < 2)
-        return eb_write_text_byte2(book, first, second);
-    context.out[0] = char(first);
-    context.out[1] = char(second);
-    context.out += 2;
-    context.out_rest_length -= 2;
-    context.out_step += 2;
-    return EB_SUCCESS;
-}
-
 } // namespace
 
 QByteArray htmlEscape(QByteArrayView text) {
@@ -103,18 +73,18 @@ EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text) {
     if (text.size() == 1) {
         if (const char* entity = entityFor(text[0]))
             return writeMarkup(book, entity);
-        return writeByte(book, static_cast<unsigned char>(text[0]));
+        return EbInternals::writeByte(book, static_cast<unsigned char>(text[0]));
     }
     if (text.size() == 2 && !entityFor(text[0]) && !entityFor(text[1]))
-        return writeBytes(book, static_cast<unsigned char>(text[0]),
-                          static_cast<unsigned char>(text[1]));
+        return EbInternals::writeBytes(book, static_cast<unsigned char>(text[0]),
+                                       static_cast<unsigned char>(text[1]));
     // Longer text is escaped into a buffer on the stack and written a
     // buffer at a time.
     char out[kEscapeBuffer];
     int used = 0;
     for (char c : text) {
         if (used > kEscapeBuffer - kLongestEntity) {
-            if (const EB_Error_Code error = eb_write_text(book, out, size_t(used));
+            if (const EB_Error_Code error = EbInternals::write(book, out, size_t(used));
                 error != EB_SUCCESS)
                 return error;
             used = 0;
@@ -126,7 +96,7 @@ EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text) {
             out[used++] = c;
         }
     }
-    return used > 0 ? eb_write_text(book, out, size_t(used)) : EB_SUCCESS;
+    return used > 0 ? EbInternals::write(book, out, size_t(used)) : EB_SUCCESS;
 }
 
 bool endsInBreak(QByteArrayView html) {
@@ -218,6 +188,9 @@ const EB_Hook textHookTable[] = {
     {EB_HOOK_END_MPEG, hook_end_mpeg},
     {EB_HOOK_INITIALIZE, hook_initialize},
     kIso8859_1,
+#if !QUORL_EB_INTERNALS
+    {EB_HOOK_WIDE_JISX0208, text_hook_wide_jisx0208},
+#endif
     kEnd,
 };
 
@@ -264,28 +237,6 @@ QUORL_HOOK(text_hook_null) {
 
 namespace {
 
-// The bytes eb_hook_euc_to_ascii writes for a narrow character: it is run on
-// a private book whose output buffer is out, so that what it produces (ASCII
-// such as '"', or the character unchanged) can be escaped. Returns the count.
-int eucToAscii(char (&out)[2], EB_Appendix* appendix, void* container, EB_Hook_Code code, int argc,
-               const unsigned int* argv) {
-    static EB_Book* const scratch = [] {
-        auto* b = new EB_Book;
-        eb_initialize_book(b);
-        return b;
-    }();
-    EB_Text_Context& context = scratch->text_context;
-    context.out = out;
-    context.out_rest_length = sizeof out;
-    context.out_step = 0;
-    context.unprocessed = nullptr;
-    eb_hook_euc_to_ascii(scratch, appendix, container, code, argc, argv);
-    const int count = int(sizeof out - context.out_rest_length);
-    context.out = nullptr;
-    context.out_rest_length = 0;
-    return count;
-}
-
 constexpr int kCells = 94; // JIS X 0208 rows and cells, 0xA1 .. 0xFE in EUC-JP
 // Table values besides an ASCII byte: the character stays as it is, or the
 // EB Library's answer was unusual and is asked again each time.
@@ -318,7 +269,8 @@ void buildNarrowTable(NarrowTable& table) {
         for (int cell = 0; cell < kCells; ++cell) {
             const unsigned int argv[1] = {unsigned(0xA1 + row) << 8 | unsigned(0xA1 + cell)};
             char out[2] = {};
-            const int count = eucToAscii(out, nullptr, nullptr, EB_HOOK_NARROW_JISX0208, 0, argv);
+            const int count =
+                EbInternals::eucToAscii(out, nullptr, nullptr, EB_HOOK_NARROW_JISX0208, 0, argv);
             unsigned char value = kAskLibrary;
             if (count == 1 && static_cast<unsigned char>(out[0]) < 0x80 && out[0] != 0)
                 value = static_cast<unsigned char>(out[0]);
@@ -358,16 +310,16 @@ bool followsBreak(EB_Book* book) {
     const HookState& state = hookState();
     if (!state.textChunk)
         return true;
-    const EB_Text_Context& context = book->text_context;
-    // Output that did not fit waits in unprocessed; it is the latest text.
-    if (context.unprocessed && context.unprocessed_size > 0)
-        return endsInBreak(
-            QByteArrayView(context.unprocessed, qsizetype(context.unprocessed_size)));
-    if (context.out < state.textChunk)
+    const EbInternals::Written written = EbInternals::written(book, state.textChunk);
+    switch (written.kind) {
+    case EbInternals::Written::Nothing:
         return true;
-    if (context.out == state.textChunk)
+    case EbInternals::Written::ChunkStart:
         return state.chunkFollowsBreak;
-    return endsInBreak(QByteArrayView(state.textChunk, context.out - state.textChunk));
+    case EbInternals::Written::Text:
+        break;
+    }
+    return endsInBreak(written.text);
 }
 
 // A space after a word may break the line, so that paragraphs of narrow
@@ -409,7 +361,7 @@ Q_NEVER_INLINE EB_Error_Code narrowCharacter(EB_Book* book, EB_Appendix* appendi
         }
     }
     char out[2];
-    const int count = eucToAscii(out, appendix, container, code, argc, argv);
+    const int count = EbInternals::eucToAscii(out, appendix, container, code, argc, argv);
     return writeBookText(book, QByteArrayView(out, count));
 }
 
@@ -424,25 +376,28 @@ QUORL_HOOK(text_hook_narrow_jisx0208) {
     if (table && character <= 0xFFFF) {
         const unsigned char direct = table->direct[character];
         if (direct == kDirectKeep)
-            return writeBytes(book, static_cast<unsigned char>(character >> 8),
-                              static_cast<unsigned char>(character & 0xFF));
+            return EbInternals::writeBytes(book, static_cast<unsigned char>(character >> 8),
+                                           static_cast<unsigned char>(character & 0xFF));
         if (direct != kDirectNone)
-            return writeByte(book, direct);
+            return EbInternals::writeByte(book, direct);
         if (character == 0xA1A1) {
             // After a letter, as most spaces are, the space is plain; what
             // else it may follow takes the full check.
-            EB_Text_Context& context = book->text_context;
-            const char* const chunk = hookState().textChunk;
-            if (context.unprocessed == nullptr && context.out_rest_length >= 1 && chunk &&
-                context.out > chunk) {
-                const char last = context.out[-1];
-                if (last != ' ' && last != ';' && last != '>')
-                    return writeByte(book, ' ');
-            }
+            const int last = EbInternals::lastByteInChunk(book, hookState().textChunk);
+            if (last >= 0 && last != ' ' && last != ';' && last != '>')
+                return EbInternals::writeByte(book, ' ');
             return narrowSpace(book);
         }
     }
     return narrowCharacter(book, appendix, container, code, argc, argv);
+}
+
+// Only where the library's own writes cannot be seen (see
+// EbInternals::kLibraryWritesWideCharacters): the same two bytes it writes.
+QUORL_HOOK(text_hook_wide_jisx0208) {
+    (void)appendix, (void)container, (void)code, (void)argc;
+    return EbInternals::writeBytes(book, static_cast<unsigned char>((argv[0] >> 8) & 0xFF),
+                                   static_cast<unsigned char>(argv[0] & 0xFF));
 }
 
 QUORL_HOOK(text_hook_iso8859_1) {
@@ -467,8 +422,9 @@ QUORL_HOOK(text_hook_newline) {
     // The EB Library calls this at the escape's first byte; the next line
     // starts two bytes on. Where the read is, as eb_tell_text tells it (a
     // call per line was a good part of this hook's time).
-    if (book->subbook_current && book->subbook_current->text_zio.file >= 0) {
-        const qint64 next = qint64(book->text_context.location) + 2;
+    EB_Position at;
+    if (EbInternals::tellText(book, at)) {
+        const qint64 next = qint64(at.page - 1) * EB_SIZE_PAGE + at.offset + 2;
         state.last_newline = EB_Position{int(next / EB_SIZE_PAGE + 1), int(next % EB_SIZE_PAGE)};
     } else {
         state.last_newline = EB_Position{0, 0};

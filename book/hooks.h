@@ -1,11 +1,11 @@
 #pragma once
+#include "book/ebinternals.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
 #include <QRgb>
 #include <QString>
-
-#include <cstring>
 
 extern "C" {
 #include <eb/eb.h>
@@ -27,7 +27,7 @@ struct HookState {
     // An external character as it was last drawn: which glyph, at what size
     // and in which colours.
     struct GaijiLook {
-        int book = 0; // EB_Book::code, new at every bind
+        int book = 0; // EbInternals::bindingCode, new at every bind
         int subbook = 0;
         int font = 0;
         int code = 0;
@@ -98,18 +98,10 @@ QByteArray htmlEscape(QByteArrayView text);
 EB_Error_Code writeBookText(EB_Book* book, QByteArrayView text);
 
 // Markup (tags, entities, marks: never book text) into the EB Library's
-// output buffer. What eb_write_text does, without the call when the markup
-// fits the buffer as it is; hooks write some nearly every character.
+// output buffer, as eb_write_text does; hooks write some nearly every
+// character.
 inline EB_Error_Code writeMarkup(EB_Book* book, QByteArrayView markup) {
-    EB_Text_Context& context = book->text_context;
-    const size_t length = size_t(markup.size());
-    if (context.unprocessed != nullptr || context.out_rest_length < length)
-        return eb_write_text(book, markup.data(), length);
-    std::memcpy(context.out, markup.data(), length);
-    context.out += length;
-    context.out_rest_length -= length;
-    context.out_step += length;
-    return EB_SUCCESS;
+    return EbInternals::write(book, markup.data(), size_t(markup.size()));
 }
 
 // Whether written HTML ends where a space must not collapse: in a space, a
@@ -143,6 +135,7 @@ QUORL_HOOK(text_hook_null);
 QUORL_HOOK(text_hook_narrow_font);
 QUORL_HOOK(text_hook_wide_font);
 QUORL_HOOK(text_hook_narrow_jisx0208);
+QUORL_HOOK(text_hook_wide_jisx0208);
 QUORL_HOOK(text_hook_iso8859_1);
 QUORL_HOOK(text_hook_gb2312);
 QUORL_HOOK(text_hook_newline);

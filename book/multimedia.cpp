@@ -31,7 +31,6 @@
 
 extern "C" {
 #include <eb/binary.h>
-#include <eb/defs.h>
 }
 
 namespace {
@@ -131,7 +130,7 @@ void registerPicture(int count, const QImage& picture, int scale, QSize shown) {
 }
 
 EB_Error_Code write(EB_Book* book, const QByteArray& html) {
-    return eb_write_text_string(book, html.constData());
+    return writeMarkup(book, html);
 }
 
 // A picture inside another link cannot be a link of its own: the anchors
@@ -184,7 +183,7 @@ EB_Error_Code processColor(QBookEntry* entry, EB_Book* book, EB_Position positio
 namespace Multimedia {
 
 QByteArray readBinary(EB_Book* book, QWidget* progressParent, qsizetype limit) {
-    const qint64 recorded = qint64(book->binary_context.size);
+    const qint64 recorded = EbInternals::binarySize(book);
     Progress progress(progressParent, recorded > 0 ? qMin<qint64>(recorded, limit) : limit);
     QByteArray data;
     char piece[kPiece];

@@ -3,6 +3,7 @@
 #include "book/render.h"
 
 #include "book/bookdecode.h"
+#include "book/ebinternals.h"
 #include "book/gb2312.h"
 #include "book/hooks.h"
 #include "book/qbookentry.h"
@@ -21,7 +22,6 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -276,10 +276,11 @@ public:
     // Makes the bytes of [from, to) of book's text, or those up to its end,
     // be at hand; false when they cannot be read.
     bool ensure(EB_Book* book, qint64 from, qint64 to) {
-        const EB_Subbook_Code subbook =
-            book->subbook_current ? book->subbook_current->code : EB_SUBBOOK_INVALID;
+        const EB_Subbook_Code subbook = EbInternals::currentSubbook(book);
+        int code = 0;
+        const bool known = EbInternals::bindingCode(book, code);
         const qint64 end = m_base + qint64(m_bytes.size());
-        if (book != m_book || book->code != m_code || subbook != m_subbook ||
+        if (book != m_book || !known || code != m_code || subbook != m_subbook ||
             subbook == EB_SUBBOOK_INVALID || m_bytes.empty() || from > end || to < m_base ||
             qMax(end, to) - qMin(m_base, from) > kMost)
             return fresh(book, from, to, subbook);
@@ -309,32 +310,12 @@ public:
 
     // count bytes of the text at `from` into out; how many came, or -1.
     static qint64 readAt(EB_Book* book, qint64 from, qint64 count, unsigned char* out) {
-        // An uncompressed text file holds the text as it is, at its own
-        // addresses: one pread then does what a seek and a read through the
-        // EB Library do, without moving the file offset or the text context
-        // the library keeps (it seeks before every read of its own). A file
-        // that cannot be read that way (a network book's socket) goes
-        // through the library.
-        const Zio* zio = book->subbook_current ? &book->subbook_current->text_zio : nullptr;
-        if (zio && zio->code == ZIO_PLAIN && zio->file >= 0 && !zio->is_ebnet) {
-            qint64 got = 0;
-            bool failed = false;
-            while (got < count) {
-                const ssize_t n =
-                    ::pread(zio->file, out + got, size_t(count - got), off_t(from + got));
-                if (n < 0 && errno == EINTR)
-                    continue;
-                if (n < 0) {
-                    failed = true;
-                    break;
-                }
-                if (n == 0)
-                    break;
-                got += n;
-            }
-            if (!failed)
-                return got;
-        }
+        // An uncompressed text file is read straight, without moving the
+        // text context the library keeps (it seeks before every read of its
+        // own); anything else through the library.
+        qint64 plain = 0;
+        if (EbInternals::readPlainText(book, from, count, out, plain))
+            return plain;
         const EB_Position at{int(from / EB_SIZE_PAGE + 1), int(from % EB_SIZE_PAGE)};
         ssize_t got = 0;
         if (eb_seek_text(book, &at) != EB_SUCCESS ||
@@ -354,7 +335,9 @@ private:
             return forget();
         m_bytes.resize(size_t(got));
         m_book = book;
-        m_code = book->code;
+        // Without a code for the binding, the next ensure() reads afresh.
+        int code = 0;
+        m_code = EbInternals::bindingCode(book, code) ? code : EB_BOOK_NONE;
         m_subbook = subbook;
         m_base = from;
         m_endKnown = got < to - from;
@@ -370,7 +353,7 @@ private:
     }
 
     EB_Book* m_book = nullptr;
-    EB_Book_Code m_code = EB_BOOK_NONE;
+    int m_code = EB_BOOK_NONE;
     EB_Subbook_Code m_subbook = EB_SUBBOOK_INVALID;
     qint64 m_base = 0;
     // The text ends at end().
@@ -710,9 +693,9 @@ bool backwardReturnsTo(Raw& raw, const Book& book, qint64 start, qint64 end) {
 }
 
 // Whether the book's characters are ones the walks know.
-bool walkable(const EB_Book* book) {
-    return book->character_code == EB_CHARCODE_JISX0208 ||
-           book->character_code == EB_CHARCODE_JISX0208_GB2312;
+bool walkable(EB_Book* book) {
+    const EB_Character_Code code = EbInternals::characterCode(book);
+    return code == EB_CHARCODE_JISX0208 || code == EB_CHARCODE_JISX0208_GB2312;
 }
 
 // True when the EB Library's forward-then-backward step from position gives
@@ -721,7 +704,7 @@ bool walkable(const EB_Book* book) {
 // forward step meets the end of the text, which leaves position as it is;
 // that start goes to `found`.
 bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, qint64& found) {
-    if (app && app->subbook_current && app->subbook_current->stop_code0 != 0)
+    if (EbInternals::appendixHasStopCode(app))
         return false;
     if (!walkable(book))
         return false;
@@ -729,8 +712,8 @@ bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
     Raw raw;
     if (!raw.read(book, start, kBehind, kAhead))
         return false;
-    const Book kind{book->disc_code == EB_DISC_EPWING,
-                    book->character_code == EB_CHARCODE_JISX0208_GB2312};
+    const Book kind{EbInternals::isEpwing(book),
+                    EbInternals::characterCode(book) == EB_CHARCODE_JISX0208_GB2312};
     qint64 behind = kBehind;
     qint64 ahead = kAhead;
     for (;;) {
@@ -987,6 +970,7 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     EB_Position failedAt = position;
     qsizetype keywordSearchFrom = -1; // where "<strong>" may start once a keyword began
     char buffer[kChunk];
+    EbInternals::startWritten();
     while (passes > 0 && !finished) {
         for (;;) {
             if (progress)

@@ -1,6 +1,7 @@
 // Word search, hit list and headings of QBookEntry.
 #include "book/bookdecode.h"
 #include "book/crosssearch.h"
+#include "book/ebinternals.h"
 #include "book/gb2312.h"
 #include "book/hooks.h"
 #include "book/indexpage.h"
@@ -14,12 +15,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <cstddef>
 #include <vector>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -207,32 +203,7 @@ EB_Position QBookEntry::getHitPosition(int index) const {
 bool QBookEntry::isRedundantEntry(int index) const {
     if (index <= 0 || index >= hitCount)
         return false;
-    // Every heading asks this of all the hits before it: compared two hits
-    // to a vector and eight to a branch, a list of hundreds stays cheap.
-    const EB_Position wanted = hits[index].text;
-    int i = 0;
-#if defined(__SSE2__)
-    static_assert(sizeof(EB_Hit) == 16 && offsetof(EB_Hit, text) == 8 && sizeof(EB_Position) == 8);
-    const __m128i key = _mm_set_epi32(wanted.offset, wanted.page, wanted.offset, wanted.page);
-    for (; i + 8 <= index; i += 8) {
-        __m128i same = _mm_setzero_si128();
-        for (int k = 0; k < 8; k += 2) {
-            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hits + i + k));
-            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hits + i + k + 1));
-            // Page and offset of both texts; a hit matches when both halves do.
-            const __m128i equal = _mm_cmpeq_epi32(_mm_unpackhi_epi64(a, b), key);
-            same = _mm_or_si128(
-                same, _mm_and_si128(equal, _mm_shuffle_epi32(equal, _MM_SHUFFLE(2, 3, 0, 1))));
-        }
-        if (_mm_movemask_epi8(same))
-            return true;
-    }
-#endif
-    for (; i < index; ++i) {
-        if (hits[i].text.page == wanted.page && hits[i].text.offset == wanted.offset)
-            return true;
-    }
-    return false;
+    return EbInternals::textAmongHits(hits, index, hits[index].text);
 }
 
 QString QBookEntry::getHeading(int index) {
@@ -257,10 +228,9 @@ QString QBookEntry::getHeading(int index) {
     if (repeated)
         return QString();
 
-    // Where the text was, for a heading that cannot be read: eb_tell_text's
-    // own reckoning, taken from the context instead of through a call for
-    // every heading. (Where eb_tell_text would fail, so does the seek.)
-    const off_t location = book.text_context.location;
+    // Where the text was, for a heading that cannot be read.
+    EB_Position remembered;
+    const bool told = EbInternals::tellText(&book, remembered);
     if (eb_seek_text(&book, &hits[index].heading) != EB_SUCCESS)
         return QString();
 
@@ -284,9 +254,8 @@ QString QBookEntry::getHeading(int index) {
             break;
     }
     if (heading.isEmpty()) {
-        const EB_Position remembered{int(location / EB_SIZE_PAGE + 1),
-                                     int(location % EB_SIZE_PAGE)};
-        eb_seek_text(&book, &remembered);
+        if (told)
+            eb_seek_text(&book, &remembered);
         return QString();
     }
 

@@ -1,5 +1,6 @@
 // Word search, hit list and headings on the FreePWING test book and on
 // patched copies of it.
+#include "book/ebinternals.h"
 #include "book/kanaconv.h"
 #include "book/qbookentry.h"
 #include "config/vexaconf.h"
@@ -7,10 +8,6 @@
 #include "platform/textcodec.h"
 #include "tests/search/bookpatch.h"
 #include "tests/support/testsupport.h"
-
-extern "C" {
-#include <eb/defs.h>
-}
 
 #include <QDir>
 #include <QSignalSpy>
@@ -76,17 +73,6 @@ QStringList multiWords(std::initializer_list<const char*> words) {
     for (const char* w : words)
         out << QString::fromLatin1(euc(w));
     return out;
-}
-
-// The fields of a search descriptor that the cross search touches or needs.
-struct Descriptor {
-    int indexId, startPage, endPage, katakana, lower, space;
-    bool operator==(const Descriptor&) const = default;
-};
-
-Descriptor keywordDescriptor(QBookEntry& entry) {
-    const EB_Search& k = entry.book.subbook_current->keyword;
-    return {k.index_id, k.start_page, k.end_page, k.katakana, k.lower, k.space};
 }
 
 // A KAKASI stand-in that counts calls and reads every word as りんご.
@@ -347,9 +333,12 @@ void TestSearch::crossRestoresKeywordDescriptor() {
                              Patch()};
     Placed book(epwing(), patches[patch]);
     QVERIFY(book.ok());
-    const Descriptor before = keywordDescriptor(*book.entry);
+    // Without the library's internals there is no descriptor to look at
+    // (and none is touched): both are empty.
+    const auto before = EbInternals::keywordDescriptor(&book.entry->book);
+    QCOMPARE(before.has_value(), EbInternals::kEnabled);
     QCOMPARE(book.entry->search(word, QBookEntry::CrossMatch), hits);
-    QVERIFY(keywordDescriptor(*book.entry) == before);
+    QVERIFY(EbInternals::keywordDescriptor(&book.entry->book) == before);
 }
 
 void TestSearch::searchKeywordStep() {

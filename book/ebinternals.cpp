@@ -1,0 +1,246 @@
+#include "book/ebinternals.h"
+
+#include <cerrno>
+#include <cstddef>
+#include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace EbInternals {
+
+bool readPlainText(EB_Book* book, qint64 from, qint64 count, unsigned char* out, qint64& got) {
+    got = 0;
+#if QUORL_EB_INTERNALS
+    // An uncompressed text file holds the text as it is, at its own
+    // addresses. A file that cannot be read that way (a network book's
+    // socket) goes through the library.
+    const Zio* zio = book->subbook_current ? &book->subbook_current->text_zio : nullptr;
+    if (!zio || zio->code != ZIO_PLAIN || zio->file < 0 || zio->is_ebnet)
+        return false;
+    while (got < count) {
+        const ssize_t n = ::pread(zio->file, out + got, size_t(count - got), off_t(from + got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            break;
+        got += n;
+    }
+    return true;
+#else
+    (void)book, (void)from, (void)count, (void)out;
+    return false;
+#endif
+}
+
+namespace {
+
+#if !QUORL_EB_INTERNALS
+// The last bytes written since startWritten(): enough for the longest
+// ending the hooks look for ("&nbsp;").
+struct Tail {
+    static constexpr int kKept = 8;
+    char bytes[kKept] = {};
+    int size = 0;
+};
+Tail tail;
+#endif
+
+} // namespace
+
+namespace detail {
+
+void noteWritten(const char* data, size_t length) {
+#if !QUORL_EB_INTERNALS
+    if (length >= size_t(Tail::kKept)) {
+        std::memcpy(tail.bytes, data + length - Tail::kKept, Tail::kKept);
+        tail.size = Tail::kKept;
+        return;
+    }
+    const int keep = qMin(tail.size, Tail::kKept - int(length));
+    std::memmove(tail.bytes, tail.bytes + tail.size - keep, size_t(keep));
+    std::memcpy(tail.bytes + keep, data, length);
+    tail.size = keep + int(length);
+#else
+    (void)data, (void)length;
+#endif
+}
+
+} // namespace detail
+
+void startWritten() {
+#if !QUORL_EB_INTERNALS
+    tail.size = 0;
+#endif
+}
+
+#if !QUORL_EB_INTERNALS
+Written written(const EB_Book* book, const char* chunk) {
+    (void)book, (void)chunk;
+    if (tail.size == 0)
+        return {Written::Nothing, {}};
+    return {Written::Text, QByteArrayView(tail.bytes, tail.size)};
+}
+#endif
+
+namespace {
+
+#if QUORL_EB_INTERNALS
+// A book that is never bound, only initialised: its text context is pointed
+// at a caller's buffer while a library hook writes into it. Finalised at exit.
+class ScratchBook {
+public:
+    ScratchBook() { eb_initialize_book(&m_book); }
+    ~ScratchBook() { eb_finalize_book(&m_book); }
+    ScratchBook(const ScratchBook&) = delete;
+    ScratchBook& operator=(const ScratchBook&) = delete;
+    EB_Book* get() { return &m_book; }
+
+private:
+    EB_Book m_book;
+};
+#endif
+
+// eb_hook_euc_to_ascii's answers for row 1 of JIS X 0208 (symbols): the
+// cell and its ASCII byte. Other cells of the row stay as they are. Row 3's
+// digits and Latin letters become their ASCII selves.
+struct Symbol {
+    unsigned char cell;
+    char ascii;
+};
+constexpr Symbol kRow1[] = {
+    {0xA1, ' '},  {0xA4, ','},  {0xA5, '.'}, {0xA7, ':'}, {0xA8, ';'}, {0xA9, '?'}, {0xAA, '!'},
+    {0xAE, '`'},  {0xB0, '^'},  {0xB1, '~'}, {0xB2, '_'}, {0xBE, '-'}, {0xBF, '/'}, {0xC0, '\\'},
+    {0xC3, '|'},  {0xC7, '\''}, {0xC9, '"'}, {0xCA, '('}, {0xCB, ')'}, {0xCE, '['}, {0xCF, ']'},
+    {0xD0, '{'},  {0xD1, '}'},  {0xDC, '+'}, {0xDD, '-'}, {0xE1, '='}, {0xE3, '<'}, {0xE4, '>'},
+    {0xEF, '\\'}, {0xF0, '$'},  {0xF3, '%'}, {0xF4, '#'}, {0xF5, '&'}, {0xF6, '*'}, {0xF7, '@'},
+};
+
+char asciiOf(unsigned int character) {
+    const unsigned int row = character >> 8;
+    const unsigned int cell = character & 0xFF;
+    if (cell < 0xA1 || cell > 0xFE)
+        return 0;
+    if (row == 0xA1) {
+        for (const Symbol& symbol : kRow1)
+            if (symbol.cell == cell)
+                return symbol.ascii;
+        return 0;
+    }
+    if (row == 0xA3 && ((cell >= 0xB0 && cell <= 0xB9) || (cell >= 0xC1 && cell <= 0xDA) ||
+                        (cell >= 0xE1 && cell <= 0xFA)))
+        return char(cell - 0x80);
+    return 0;
+}
+
+} // namespace
+
+int eucToAscii(char (&out)[2], EB_Appendix* appendix, void* container, EB_Hook_Code code, int argc,
+               const unsigned int* argv) {
+#if QUORL_EB_INTERNALS
+    static ScratchBook scratch;
+    EB_Book* book = scratch.get();
+    EB_Text_Context& context = book->text_context;
+    context.out = out;
+    context.out_rest_length = sizeof out;
+    context.out_step = 0;
+    context.unprocessed = nullptr;
+    eb_hook_euc_to_ascii(book, appendix, container, code, argc, argv);
+    const int count = int(sizeof out - context.out_rest_length);
+    context.out = nullptr;
+    context.out_rest_length = 0;
+    return count;
+#else
+    (void)appendix, (void)container, (void)code, (void)argc;
+    return eucToAsciiByTable(out, argv[0]);
+#endif
+}
+
+int eucToAsciiByTable(char (&out)[2], unsigned int character) {
+    if (const char ascii = asciiOf(character)) {
+        out[0] = ascii;
+        return 1;
+    }
+    out[0] = char(character >> 8);
+    out[1] = char(character & 0xFF);
+    return 2;
+}
+
+bool textAmongHits(const EB_Hit* hits, int count, const EB_Position& text) {
+    int i = 0;
+#if QUORL_EB_INTERNALS && defined(__SSE2__)
+    // Compared two hits to a vector and eight to a branch, a list of
+    // hundreds stays cheap.
+    static_assert(sizeof(EB_Hit) == 16 && offsetof(EB_Hit, text) == 8 && sizeof(EB_Position) == 8);
+    const __m128i key = _mm_set_epi32(text.offset, text.page, text.offset, text.page);
+    for (; i + 8 <= count; i += 8) {
+        __m128i same = _mm_setzero_si128();
+        for (int k = 0; k < 8; k += 2) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hits + i + k));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(hits + i + k + 1));
+            // Page and offset of both texts; a hit matches when both halves do.
+            const __m128i equal = _mm_cmpeq_epi32(_mm_unpackhi_epi64(a, b), key);
+            same = _mm_or_si128(
+                same, _mm_and_si128(equal, _mm_shuffle_epi32(equal, _MM_SHUFFLE(2, 3, 0, 1))));
+        }
+        if (_mm_movemask_epi8(same))
+            return true;
+    }
+#endif
+    for (; i < count; ++i) {
+        if (hits[i].text.page == text.page && hits[i].text.offset == text.offset)
+            return true;
+    }
+    return false;
+}
+
+#if QUORL_EB_INTERNALS
+namespace {
+
+// Puts the saved keyword descriptor back however the search ends.
+class KeywordDescriptorSwap {
+public:
+    KeywordDescriptorSwap(EB_Subbook* subbook, int startPage)
+        : m_subbook(subbook), m_saved(subbook->keyword) {
+        m_subbook->keyword.start_page = startPage;
+    }
+    ~KeywordDescriptorSwap() { m_subbook->keyword = m_saved; }
+    KeywordDescriptorSwap(const KeywordDescriptorSwap&) = delete;
+    KeywordDescriptorSwap& operator=(const KeywordDescriptorSwap&) = delete;
+
+private:
+    EB_Subbook* m_subbook;
+    EB_Search m_saved;
+};
+
+} // namespace
+#endif
+
+EB_Error_Code searchKeywordPages(EB_Book* book, int startPage, const char* const words[]) {
+#if QUORL_EB_INTERNALS
+    if (book->subbook_current == nullptr)
+        return EB_ERR_NO_CUR_SUB;
+    KeywordDescriptorSwap swap(book->subbook_current, startPage);
+    return eb_search_keyword(book, words);
+#else
+    (void)startPage;
+    return eb_search_cross(book, words);
+#endif
+}
+
+std::optional<KeywordDescriptor> keywordDescriptor(EB_Book* book) {
+#if QUORL_EB_INTERNALS
+    if (book->subbook_current == nullptr)
+        return std::nullopt;
+    const EB_Search& k = book->subbook_current->keyword;
+    return KeywordDescriptor{k.index_id, k.start_page, k.end_page, k.katakana, k.lower, k.space};
+#else
+    (void)book;
+    return std::nullopt;
+#endif
+}
+
+} // namespace EbInternals
