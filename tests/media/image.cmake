@@ -1,4 +1,4 @@
-quorl_add_test(tst_vexaimage SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_vexaimage.cpp LIBS quorl_media)
+quorl_add_test(tst_vexaimage SOURCES ${CMAKE_CURRENT_LIST_DIR}/tst_vexaimage.cpp LIBS quorl_media_widgets)
 # The same cases again on high-density screens, whole and fractional.
 foreach(scale 2 1.5)
   string(REPLACE "." "_" suffix ${scale})
