@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "book/qbookentry.h"
 #include "config/vexaconf.h"
+#include "library/bookoptionsfromconf.h"
 #include "library/places.h"
 #include "platform/imageregistry.h"
 #include "view/groupsearch.h"
@@ -231,6 +232,8 @@ public:
         installPlaces();
         config = new VexaConf("quorl");
         config->readConfig(m_target.get());
+        // No frontend: the look-up shows no progress and no pictures.
+        QBookEntry::setOptions(bookOptionsFrom(*config));
         if (m_options.group >= 0) {
             QBookEntry::setGroupNumber(m_options.group);
             sortBooks(m_target->books);

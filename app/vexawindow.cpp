@@ -110,6 +110,7 @@ VexaWindow::VexaWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     buildMenus();
 
     config->readConfig(view);
+    view->applySettings();
 
     setCentralWidget(view);
     buildGroupMenu();

@@ -6,20 +6,13 @@
 #include "book/imagepage.h"
 #include "book/jpegscanner.h"
 #include "book/qbookentry.h"
-#include "config/vexaconf.h"
-#include "media/sound.h"
-#include "media/vexaimage.h"
 #include "platform/imageregistry.h"
 #include "platform/replacefile.h"
 #include "platform/rootpath.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QPointer>
-#include <QProcess>
-#include <QProgressBar>
 
 #include <algorithm>
 #include <cerrno>
@@ -35,53 +28,23 @@ extern "C" {
 
 namespace {
 
-// The settings object, or one holding the defaults when there is none (tools
-// and unit tests run without).
-const VexaConf& settings() {
-    if (config)
-        return *config;
-    static const VexaConf defaults("quorl");
-    return defaults;
-}
-
-// Viewers and progress bars belong to the given widget, else to the window
-// the user is working in.
-QWidget* parentFor(QWidget* given) {
-    if (given)
-        return given;
-    return qobject_cast<QApplication*>(QCoreApplication::instance()) ? QApplication::activeWindow()
-                                                                     : nullptr;
-}
-
-// A progress bar over a long read, when the settings want one and there is a
-// window to show it in.
+// The frontend's report over a long read, when there is a frontend and it
+// gives one.
 class Progress {
 public:
-    Progress(QWidget* parent, qint64 total) : m_total(qMax<qint64>(1, total)) {
-        QWidget* owner = parentFor(parent);
-        if (!owner || !settings().enableProgressBar)
-            return;
-        m_bar = new QProgressBar(owner);
-        m_bar->setRange(0, kSteps);
-        m_bar->setGeometry(10, 240, 200, 40);
-        m_bar->show();
-        m_bar->reset();
+    Progress(BinaryRead read, qint64 total) : m_total(qMax<qint64>(1, total)) {
+        if (BookFrontend* frontend = QBookEntry::frontend())
+            m_report = frontend->startProgress(read, m_total);
     }
-    ~Progress() { delete m_bar; }
-    Progress(const Progress&) = delete;
-    Progress& operator=(const Progress&) = delete;
 
     void set(qint64 done) {
-        if (!m_bar)
-            return;
-        m_bar->setValue(int(qMin<qint64>(done, m_total) * kSteps / m_total));
-        m_bar->repaint();
+        if (m_report)
+            m_report->setDone(qMin<qint64>(done, m_total));
     }
 
 private:
-    static constexpr int kSteps = 1000;
     qint64 m_total;
-    QPointer<QProgressBar> m_bar;
+    std::unique_ptr<BookFrontend::Progress> m_report;
 };
 
 constexpr int kPiece = 10000;
@@ -112,9 +75,9 @@ bool isEpwing(EB_Book* book) {
 
 // The selected colour graphic. A JPEG of an EB book has no recorded length,
 // so its own structure tells where it ends.
-QImage readColorPicture(EB_Book* book, int kind, QWidget* parent) {
-    const QByteArray data = kind != 1 || isEpwing(book) ? Multimedia::readBinary(book, parent)
-                                                        : Multimedia::readJpegBinary(book, parent);
+QImage readColorPicture(EB_Book* book, int kind, BinaryRead read) {
+    const QByteArray data = kind != 1 || isEpwing(book) ? Multimedia::readBinary(book, read)
+                                                        : Multimedia::readJpegBinary(book, read);
     return QImage::fromData(data);
 }
 
@@ -153,8 +116,8 @@ EB_Error_Code processColor(QBookEntry* entry, EB_Book* book, EB_Position positio
     entry->mmItems.append(item);
     const int index = int(entry->mmItems.size()) - 1;
 
-    const QImage picture = readColorPicture(book, item.kind, nullptr);
-    const VexaConf& s = settings();
+    const QImage picture = readColorPicture(book, item.kind, BinaryRead::InlinePicture);
+    const BookOptions& s = QBookEntry::options();
     const int scale =
         Multimedia::pictureScale(inlinePicture ? 100 : s.imageScale, s.imageSizeLimitMode,
                                  s.maxImageWidth, s.maxImageHeight, picture.size());
@@ -182,9 +145,9 @@ EB_Error_Code processColor(QBookEntry* entry, EB_Book* book, EB_Position positio
 
 namespace Multimedia {
 
-QByteArray readBinary(EB_Book* book, QWidget* progressParent, qsizetype limit) {
+QByteArray readBinary(EB_Book* book, BinaryRead read, qsizetype limit) {
     const qint64 recorded = EbInternals::binarySize(book);
-    Progress progress(progressParent, recorded > 0 ? qMin<qint64>(recorded, limit) : limit);
+    Progress progress(read, recorded > 0 ? qMin<qint64>(recorded, limit) : limit);
     QByteArray data;
     char piece[kPiece];
     while (data.size() < limit) {
@@ -197,8 +160,8 @@ QByteArray readBinary(EB_Book* book, QWidget* progressParent, qsizetype limit) {
     return data;
 }
 
-QByteArray readJpegBinary(EB_Book* book, QWidget* progressParent) {
-    Progress progress(progressParent, kBinaryLimit);
+QByteArray readJpegBinary(EB_Book* book, BinaryRead read) {
+    Progress progress(read, kBinaryLimit);
     JpegScanner scanner;
     QByteArray data;
     char piece[kPiece];
@@ -332,12 +295,12 @@ QByteArray movieCommand(const QByteArray& format, const QByteArray& path, QStrin
 
 } // namespace Multimedia
 
-int getBinary(EB_Book* book, char** data, QWidget* progressParent) {
-    return toMalloc(Multimedia::readBinary(book, progressParent), data);
+int getBinary(EB_Book* book, char** data, BinaryRead read) {
+    return toMalloc(Multimedia::readBinary(book, read), data);
 }
 
-int getJpegBinary(EB_Book* book, char** data, QWidget* progressParent) {
-    return toMalloc(Multimedia::readJpegBinary(book, progressParent), data);
+int getJpegBinary(EB_Book* book, char** data, BinaryRead read) {
+    return toMalloc(Multimedia::readJpegBinary(book, read), data);
 }
 
 // Hooks.
@@ -406,7 +369,7 @@ QUORL_HOOK(hook_end_mono) {
         return EB_SUCCESS;
     }
     const QImage picture = QImage::fromData(Multimedia::readBinary(book));
-    const VexaConf& s = settings();
+    const BookOptions& s = QBookEntry::options();
     const int scale = Multimedia::pictureScale(s.imageScale, s.imageSizeLimitMode, s.maxImageWidth,
                                                s.maxImageHeight, picture.size());
     const int count = entry->imageCount++;
@@ -493,8 +456,11 @@ QUORL_HOOK(text_hook_graphic_reference) {
 
 // Following the links.
 
-bool QBookEntry::showImage(int index, QWidget* parent) {
+bool QBookEntry::showImage(int index) {
     if (index < 0 || index >= mmItems.size())
+        return false;
+    BookFrontend* ui = frontend();
+    if (!ui)
         return false;
     const MMItem item = mmItems[index];
     QImage picture;
@@ -506,7 +472,7 @@ bool QBookEntry::showImage(int index, QWidget* parent) {
             logFailure("eb_set_binary_color_graphic failed", this, position, selected);
             return false;
         }
-        picture = readColorPicture(&book, item.kind, parent);
+        picture = readColorPicture(&book, item.kind, BinaryRead::LinkedMedia);
     } else if (item.type == 0 && item.kind == 3) {
         const EB_Error_Code selected =
             eb_set_binary_mono_graphic(&book, &position, item.width, item.height);
@@ -514,20 +480,15 @@ bool QBookEntry::showImage(int index, QWidget* parent) {
             logFailure("eb_set_binary_mono_graphic failed", this, position, selected);
             return false;
         }
-        picture = QImage::fromData(Multimedia::readBinary(&book, parent));
+        picture = QImage::fromData(Multimedia::readBinary(&book, BinaryRead::LinkedMedia));
     }
     if (picture.isNull())
         text = tr("Image Decode Error");
-
-    QPointer<VexaImage> viewer = new VexaImage(parentFor(parent), nullptr, true);
-    viewer->setImage(picture, text);
-    viewer->showMaximized();
-    viewer->exec();
-    delete viewer; // null when its parent went while it ran
+    ui->showPicture(picture, text);
     return true;
 }
 
-bool QBookEntry::showImageGroup(EB_Position& position, QWidget* parent) {
+bool QBookEntry::showImageGroup(EB_Position& position) {
     EB_Position at = position;
     if (eb_seek_text(&book, &at) != EB_SUCCESS)
         return false;
@@ -553,9 +514,10 @@ bool QBookEntry::showImageGroup(EB_Position& position, QWidget* parent) {
     if (group.rejectedElements > 0)
         qDebug("%s: the image page at page %d, offset %d has %d damaged elements",
                qPrintable(title), position.page, position.offset, group.rejectedElements);
-    // Without a widget application (the command-line look-up) nobody can
-    // pick an area, and a viewer could not even be made.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+    // Without a user interface (the command-line look-up) nobody can pick
+    // an area.
+    BookFrontend* ui = frontend();
+    if (!ui)
         return false;
 
     QImage picture;
@@ -563,39 +525,32 @@ bool QBookEntry::showImageGroup(EB_Position& position, QWidget* parent) {
         EB_Position where{group.picture.page, group.picture.offset};
         const EB_Error_Code selected = eb_set_binary_color_graphic(&book, &where);
         if (selected == EB_SUCCESS)
-            picture = QImage::fromData(Multimedia::readBinary(&book, parent));
+            picture = QImage::fromData(Multimedia::readBinary(&book, BinaryRead::LinkedMedia));
         else
             logFailure("eb_set_binary_color_graphic failed", this, where, selected);
     }
-    QPointer<VexaImage> viewer = new VexaImage(parentFor(parent), nullptr, true);
-    viewer->setImage(picture, QString());
-    for (const ImagePage::Area& area : group.areas)
-        viewer->addArea(area.left, area.top, area.right, area.bottom, area.target.page,
-                        area.target.offset);
-    viewer->showMaximized();
-    const int result = viewer->exec();
-    if (!viewer)
+    EB_Position chosen{-1, 0};
+    if (!ui->chooseArea(picture, group.areas, &chosen))
         return false;
-    // OK with nothing chosen leaves page at -1.
-    const bool chosen = result == QDialog::Accepted && viewer->page != -1;
-    if (chosen)
-        position = EB_Position{viewer->page, viewer->offset};
-    delete viewer;
-    return chosen;
+    position = chosen;
+    return true;
 }
 
-bool QBookEntry::showImageGroup(int index, EB_Position& position, QWidget* parent) {
+bool QBookEntry::showImageGroup(int index, EB_Position& position) {
     if (index < 0 || index >= mmItems.size() || mmItems[index].type != 3)
         return false;
     EB_Position target = mmItems[index].position;
-    if (!showImageGroup(target, parent))
+    if (!showImageGroup(target))
         return false;
     position = target;
     return true;
 }
 
-bool QBookEntry::playSound(int index, QWidget* parent) {
+bool QBookEntry::playSound(int index) {
     if (index < 0 || index >= mmItems.size() || mmItems[index].type != 1)
+        return false;
+    BookFrontend* ui = frontend();
+    if (!ui)
         return false;
     EB_Position start = mmItems[index].position;
     EB_Position end = mmItems[index].end;
@@ -604,15 +559,18 @@ bool QBookEntry::playSound(int index, QWidget* parent) {
         logFailure("eb_set_binary_wave failed", this, start, selected);
         return false;
     }
-    const QByteArray sound = Multimedia::readBinary(&book, parent);
+    const QByteArray sound = Multimedia::readBinary(&book, BinaryRead::LinkedMedia);
     if (sound.isEmpty())
         return false;
-    PlaySound(sound.constData(), int(sound.size()));
+    ui->playSound(sound);
     return true;
 }
 
-bool QBookEntry::playMovie(int index, QWidget* parent) {
+bool QBookEntry::playMovie(int index) {
     if (index < 0 || index >= mmItems.size() || mmItems[index].type != 2)
+        return false;
+    BookFrontend* ui = frontend();
+    if (!ui)
         return false;
     const MMItem item = mmItems[index];
     const EB_Error_Code selected = eb_set_binary_mpeg(&book, item.movieName.data());
@@ -622,26 +580,18 @@ bool QBookEntry::playMovie(int index, QWidget* parent) {
         return false;
     }
     // The command first: a setting we refuse leaves the old file alone.
+    const QString& format = options().movieCommand;
     const QByteArray path = RootPath::resolveBytes("/home/tmp/quorl.mpg");
     QString error;
-    const QByteArray command =
-        Multimedia::movieCommand(settings().movieCommand.toLocal8Bit(), path, &error);
+    const QByteArray command = Multimedia::movieCommand(format.toLocal8Bit(), path, &error);
     if (command.isEmpty()) {
-        qDebug("playMovie: %s; \"%s\" not run", qPrintable(error),
-               qPrintable(settings().movieCommand));
+        qDebug("playMovie: %s; \"%s\" not run", qPrintable(error), qPrintable(format));
         return false;
     }
-    const QByteArray movie = Multimedia::readBinary(&book, parent, kMovieLimit);
+    const QByteArray movie = Multimedia::readBinary(&book, BinaryRead::LinkedMedia, kMovieLimit);
     if (!replaceFile(path, movie, &error)) {
         qDebug("playMovie: %s", qPrintable(error));
         return false;
     }
-    // Through the shell as the setting expects, but without waiting: a
-    // player that runs until the movie ends must not freeze the window.
-    if (!QProcess::startDetached(QStringLiteral("/bin/sh"),
-                                 {QStringLiteral("-c"), QString::fromLocal8Bit(command)})) {
-        qDebug("playMovie: cannot start /bin/sh for \"%s\"", command.constData());
-        return false;
-    }
-    return true;
+    return ui->startMovie(command);
 }

@@ -1,7 +1,6 @@
 // Multi-word searches of QBookEntry and the reports the multi-search dialog
 // builds itself from.
 #include "book/qbookentry.h"
-#include "config/vexaconf.h"
 #include "platform/textcodec.h"
 
 #include <algorithm>
@@ -9,7 +8,6 @@
 
 namespace {
 
-constexpr int kDefaultMultiMaxHits = 100;
 constexpr int kMultiSlots = 10;
 
 // The EB Library accepts up to nine entry fields on a multi-search page but
@@ -44,7 +42,7 @@ int QBookEntry::multiSearch(int multiId, const QStringList& words) {
 
     if (eb_search_multi(&book, multiId, array.data()) != EB_SUCCESS)
         return 0;
-    takeHitList(config ? config->multiMaxHits : kDefaultMultiMaxHits);
+    takeHitList(options().multiMaxHits);
     return hitCount;
 }
 

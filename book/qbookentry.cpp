@@ -2,7 +2,6 @@
 
 #include "book/bookplaces.h"
 #include "book/hooks.h"
-#include "config/vexaconf.h"
 #include "platform/textcodec.h"
 
 #include <QFile>
@@ -18,13 +17,33 @@ namespace {
 
 const BookPlaces* g_places = nullptr;
 
-// Hit buffer size when there is no settings object (tools, unit tests).
-constexpr int kDefaultHitBufferSize = 200;
+BookOptions& currentOptions() {
+    static BookOptions options;
+    return options;
+}
+
+BookFrontend* currentFrontend = nullptr;
 
 } // namespace
 
+void QBookEntry::setOptions(const BookOptions& options) {
+    currentOptions() = options;
+}
+
+const BookOptions& QBookEntry::options() {
+    return currentOptions();
+}
+
+void QBookEntry::setFrontend(BookFrontend* frontend) {
+    currentFrontend = frontend;
+}
+
+BookFrontend* QBookEntry::frontend() {
+    return currentFrontend;
+}
+
 QBookEntry::QBookEntry(const QString& title, const QString& path, int subbook) : QObject(nullptr) {
-    hitCapacity = config ? std::max(1, config->hitBufferSize()) : kDefaultHitBufferSize;
+    hitCapacity = options().hitBufferSize();
     hits = new EB_Hit[hitCapacity];
 
     priority[11] = 1;

@@ -8,6 +8,7 @@
 #include <QVector>
 #include <array>
 
+#include "book/bookoptions.h"
 #include "book/eblibrary.h"
 #include "book/utils.h"
 
@@ -20,8 +21,8 @@ extern "C" {
 }
 
 class BookPlaces;
+class BookFrontend;
 class QBookBrowser;
-class QWidget;
 class TextCodec;
 
 // One multimedia item met while rendering an entry.
@@ -69,6 +70,15 @@ public:
 
     QString getIdentity() const;
     bool equals(const QString& identity) const { return getIdentity() == identity; }
+
+    // The settings the engine works with, for every book. A book's hit
+    // buffer grows at its next search when the hit limits have grown.
+    static void setOptions(const BookOptions& options);
+    static const BookOptions& options();
+    // The user interface asked for progress, pictures, sounds and movies;
+    // null (no user interface) unless set. Not owned.
+    static void setFrontend(BookFrontend* frontend);
+    static BookFrontend* frontend();
 
     static void setGroupNumber(int g) { group = g; }
     static int getGroupNumber() { return group; }
@@ -120,33 +130,33 @@ public:
 
     // Entry text (render.cpp). The entry at position as an HTML page whose
     // links are "qbook:" plus a string of positionList; a null string when
-    // the position cannot be read. parent, when given (the browser as a
-    // widget), parents the progress bar and the viewer of an image page.
-    QString getText(EB_Position position, QBookBrowser* browser, QWidget* parent = nullptr);
+    // the position cannot be read. The frontend reports the read's progress
+    // and shows the image pages met on the way.
+    QString getText(EB_Position position, QBookBrowser* browser);
     // The target of a link of the page rendered last: key >= 0 is the key
     // code of a link label ('1'..'9', 'A'..'Z' without C, V, X), key < 0 a
     // typed link number. (0, -1) when there is no such link.
     EB_Position getLinkPosition(int key) const;
     // An indirection or image page at position (multimedia.cpp): true with
     // position moved to the place it leads to, false when it leads nowhere.
-    // An image page is shown in the picture viewer, and leads where the user
-    // taps. parent, when given, parents the viewer and progress bars (else
-    // the active window).
-    bool showImageGroup(EB_Position& position, QWidget* parent = nullptr);
+    // An image page goes to the frontend, and leads where the user taps;
+    // without a frontend it leads nowhere.
+    bool showImageGroup(EB_Position& position);
 
     // The multimedia items of the page rendered last (multimedia.cpp); index
     // is the item's place in mmItems, as the -1 .. -4 links carry it. Each
     // returns false when the item is missing, of another type, or its data
-    // cannot be read.
+    // cannot be read, and when there is no frontend to show or play it.
     // Shows picture index full size; an item that is no picture shows
     // "Image Decode Error".
-    bool showImage(int index, QWidget* parent = nullptr);
+    bool showImage(int index);
     // The image group of graphic reference index, as above.
-    bool showImageGroup(int index, EB_Position& position, QWidget* parent = nullptr);
-    // Hands sound index to PlaySound.
-    bool playSound(int index, QWidget* parent = nullptr);
-    // Writes movie index to /home/tmp/quorl.mpg and starts "MovieCommand".
-    bool playMovie(int index, QWidget* parent = nullptr);
+    bool showImageGroup(int index, EB_Position& position);
+    // Hands sound index to the frontend.
+    bool playSound(int index);
+    // Writes movie index to /home/tmp/quorl.mpg and has the frontend run the
+    // movie command for it.
+    bool playMovie(int index);
 
     // Public state, as the settings store and the views use it.
     QVector<MMItem> mmItems;

@@ -3,15 +3,14 @@
 #include "book/render.h"
 
 #include "book/bookdecode.h"
+#include "book/bookfrontend.h"
 #include "book/ebinternals.h"
 #include "book/gb2312.h"
 #include "book/hooks.h"
 #include "book/qbookentry.h"
-#include "config/vexaconf.h"
 #include "platform/rootpath.h"
 #include "platform/textcodec.h"
 
-#include <QProgressBar>
 #include <QVarLengthArray>
 #include <QVector>
 
@@ -117,8 +116,6 @@ namespace {
 
 // Bytes asked of the EB Library per call.
 constexpr int kChunk = 1000;
-// Setting defaults for a process without a settings object.
-constexpr int kDefaultMaxContentLength = 16000;
 // A reference that spans the length limit is completed, but a book whose
 // reference never ends must not make us read the rest of the file.
 constexpr qint64 kReferenceAllowance = 64 * 1024;
@@ -836,12 +833,12 @@ struct Visit {
 
 } // namespace
 
-QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget* parent) {
+QString QBookEntry::getText(EB_Position position, QBookBrowser* browser) {
     // All hook state belongs to this read.
     HookState& state = hookState();
     state.startRead();
     state.qbb = browser;
-    state.UseSubSupFont = config ? config->useSubSupFont : true;
+    state.UseSubSupFont = options().useSubSupFont;
     state.vexa_stop_code0 = stopCode0;
     state.vexa_stop_code1 = stopCode1;
     positionList.clear();
@@ -907,7 +904,7 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
                 break;
             visited.append(Visit{position, imagePage});
             EB_Position next = position;
-            if (showImageGroup(next, parent)) {
+            if (showImageGroup(next)) {
                 if (indirection) {
                     for (const Visit& v : visited)
                         if (!v.shown && samePosition(v.position, next)) {
@@ -942,16 +939,10 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     if (eb_seek_text(&book, &position) != EB_SUCCESS)
         return QString();
 
-    const int maxContentLength =
-        qMax(1, config ? config->maxContentLength : kDefaultMaxContentLength);
-    std::unique_ptr<QProgressBar> progress;
-    if (parent && (!config || config->enableProgressBar)) {
-        progress = std::make_unique<QProgressBar>(parent);
-        progress->setRange(0, maxContentLength);
-        progress->setGeometry(10, 200, 200, 40);
-        progress->show();
-        progress->reset();
-    }
+    const int maxContentLength = qMax(1, options().maxContentLength);
+    std::unique_ptr<BookFrontend::Progress> progress;
+    if (BookFrontend* ui = frontend())
+        progress = ui->startProgress(BookFrontend::Read::EntryText, maxContentLength);
 
     qint64 limit = maxContentLength;
     int passes = 1;
@@ -974,7 +965,7 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
     while (passes > 0 && !finished) {
         for (;;) {
             if (progress)
-                progress->setValue(int(qMin<qint64>(total, maxContentLength)));
+                progress->setDone(qMin<qint64>(total, maxContentLength));
             EB_Position at;
             if (eb_tell_text(&book, &at) != EB_SUCCESS)
                 at = EB_Position{-1, 0};
@@ -1050,7 +1041,7 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser, QWidget
         positionList.append(linkTarget(more.page, more.offset));
     }
     if (progress)
-        progress->setValue(maxContentLength);
+        progress->setDone(maxContentLength);
     progress.reset();
 
     if (total == 0) {

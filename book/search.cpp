@@ -8,7 +8,6 @@
 #include "book/kanaconv.h"
 #include "book/qbookentry.h"
 #include "book/searchword.h"
-#include "config/vexaconf.h"
 #include "platform/textcodec.h"
 
 #include <QVarLengthArray>
@@ -19,11 +18,6 @@
 
 namespace {
 
-// Limits when there is no settings object (tools, unit tests).
-constexpr int kDefaultMaxHits = 200;
-constexpr int kDefaultKeywordMaxHits = 100;
-constexpr int kDefaultMultiMaxHits = 100;
-
 // Chunk size of one eb_read_heading call, and the most a heading may grow
 // to: a damaged heading without an end must not read on through the book.
 constexpr int kHeadingChunk = 100;
@@ -33,8 +27,8 @@ constexpr int kHeadingStack = 512;
 
 int hitLimit(int mode) {
     if (mode == QBookEntry::KeywordMatch || mode == QBookEntry::CrossMatch)
-        return config ? config->keywordMaxHits : kDefaultKeywordMaxHits;
-    return config ? config->maxHits : kDefaultMaxHits;
+        return QBookEntry::options().keywordMaxHits;
+    return QBookEntry::options().maxHits;
 }
 
 // A null-terminated array of pointers into byte strings that outlive it.
@@ -211,7 +205,7 @@ QString QBookEntry::getHeading(int index) {
     state.last_narrow_font = 0;
     state.last_wide_font = 0;
     state.in_subsup = false;
-    state.UseSubSupFont = config ? config->useSubSupFont : true;
+    state.UseSubSupFont = options().useSubSupFont;
 
     if (!opened || index < 0 || index >= hitCount)
         return QString();

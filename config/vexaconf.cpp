@@ -1,6 +1,7 @@
 #include "config/vexaconf.h"
 
 #include "book/qbookentry.h"
+#include "config/settingdefaults.h"
 #include "platform/config.h"
 #include "platform/rootpath.h"
 
@@ -17,7 +18,6 @@ namespace {
 const int kGroupCount = 12;
 const int kMultiMax = 10;       // multiTitle/multiEnabled hold this many
 const int kPriorityStored = 11; // slots 0..10; slot 11 (all dictionaries) is never stored
-const int kDefaultGroup = 4;
 
 // One row per item of group "Main". Rows are in writing order; readPos gives
 // the reading order. Most rows are plain members; a few are steps that code
@@ -48,52 +48,51 @@ constexpr Setting step(Setting::Kind kind, const char* key, int readPos, bool wr
     return {kind, key, nullptr, nullptr, nullptr, nullptr, 0, readPos, written};
 }
 
-const char kMovieCommand[] =
-    R"x(qcop QPE/Application/movieplayer "setDocument2(QString,QString)" "%s" "")x";
+namespace Default = SettingDefaults;
 
 // clang-format off
 const Setting kSettings[] = {
-    text  ("FontFamily",                    &VexaConf::fontFamily,            "lcfont",      1),
-    number("FontSize",                      &VexaConf::fontSize,              16,            2),
-    step  (Setting::ApplyFont, nullptr,                                                      3, false),
-    number("ImageScale",                    &VexaConf::imageScale,            100,          10),
-    flag  ("IncrementalSearch",             &VexaConf::incrementalSearch,     true,         11),
-    flag  ("AutoContentDisplay",            &VexaConf::autoContentDisplay,    false,        12),
-    flag  ("AutoImageDisplay",              &VexaConf::autoImageDisplay,      true,         13),
-    flag  ("ImageSizeLimitMode",            &VexaConf::imageSizeLimitMode,    false,        14),
-    number("MaxImageWidth",                 &VexaConf::maxImageWidth,         1280,         15),
-    number("MaxImageHeight",                &VexaConf::maxImageHeight,        1024,         16),
-    text  ("MovieCommand",                  &VexaConf::movieCommand,          kMovieCommand, 18),
-    flag  ("Stemming",                      &VexaConf::stemming,              true,         17),
-    flag  ("UseSubSupFont",                 &VexaConf::useSubSupFont,         true,         19),
-    flag  ("EnableQCopQuorl",               &VexaConf::enableQCopQuorl,       true,         20),
-    flag  ("EnableQCopVexa",                &VexaConf::enableQCopVexa,        false,        21),
-    flag  ("EnableQCopBrimo",               &VexaConf::enableQCopBrimo,       false,        22),
-    flag  ("EnableProgressBar",             &VexaConf::enableProgressBar,     true,         24),
-    flag  ("EnableScrollBar",               &VexaConf::enableScrollBar,       true,         23),
-    flag  ("EnableSD",                      &VexaConf::enableSD,              true,         25),
-    flag  ("EnableCF",                      &VexaConf::enableCF,              true,         26),
-    number("ResumeWait",                    &VexaConf::resumeWait,            1500,         27),
-    flag  ("EnableClipSearch",              &VexaConf::enableClipSearch,      false,        28),
-    flag  ("EnableTitleBar",                &VexaConf::enableTitleBar,        true,         29),
-    number("ClipSearchMaxDicts",            &VexaConf::clipSearchMaxDicts,    5,            36),
-    number("ClipSearchMaxHits",             &VexaConf::clipSearchMaxHits,     10,           37),
-    number("ClipSearchMaxHitsEach",         &VexaConf::clipSearchMaxHitsEach, 5,            38),
-    flag  ("AltBookDisplay",                &VexaConf::altBookDisplay,        true,         30),
-    number("MaxHits",                       &VexaConf::maxHits,               200,          31),
-    number("IncrementalSearchMaxHitsTotal", &VexaConf::incMaxHitsTotal,       20,           32),
-    number("IncrementalSearchMaxHitsEach",  &VexaConf::incMaxHitsEach,        5,            33),
-    number("MultiMaxHits",                  &VexaConf::multiMaxHits,          100,          34),
-    number("KeywordMaxHits",                &VexaConf::keywordMaxHits,        100,          35),
-    step  (Setting::BookCount,   "NumberOfBooks",                                           40, true),
-    step  (Setting::GroupNumber, "GroupNumber",                                             41, true),
-    step  (Setting::GroupNames,  "GroupName%1",                                             43, true),
-    flag  ("EditToolbar",                   &VexaConf::editToolbar,           false,        44),
-    flag  ("SearchToolbar",                 &VexaConf::searchToolbar,         true,         45),
-    flag  ("BrowseToolbar",                 &VexaConf::browseToolbar,         false,        46),
-    flag  ("StatusToolbar",                 &VexaConf::statusToolbar,         false,        47),
-    number("CurrentMatch",                  &VexaConf::currentMatch,          2,            48),
-    number("MaxContentLength",              &VexaConf::maxContentLength,      16000,        42),
+    text  ("FontFamily",                    &VexaConf::fontFamily,             Default::fontFamily,                      1),
+    number("FontSize",                      &VexaConf::fontSize,               Default::fontSize,                        2),
+    step  (Setting::ApplyFont,   nullptr,                                                                                           3, false),
+    number("ImageScale",                    &VexaConf::imageScale,             Default::imageScale,                     10),
+    flag  ("IncrementalSearch",             &VexaConf::incrementalSearch,      Default::incrementalSearch,              11),
+    flag  ("AutoContentDisplay",            &VexaConf::autoContentDisplay,     Default::autoContentDisplay,             12),
+    flag  ("AutoImageDisplay",              &VexaConf::autoImageDisplay,       Default::autoImageDisplay,               13),
+    flag  ("ImageSizeLimitMode",            &VexaConf::imageSizeLimitMode,     Default::imageSizeLimitMode,             14),
+    number("MaxImageWidth",                 &VexaConf::maxImageWidth,          Default::maxImageWidth,                  15),
+    number("MaxImageHeight",                &VexaConf::maxImageHeight,         Default::maxImageHeight,                 16),
+    text  ("MovieCommand",                  &VexaConf::movieCommand,           Default::movieCommand,                   18),
+    flag  ("Stemming",                      &VexaConf::stemming,               Default::stemming,                       17),
+    flag  ("UseSubSupFont",                 &VexaConf::useSubSupFont,          Default::useSubSupFont,                  19),
+    flag  ("EnableQCopQuorl",               &VexaConf::enableQCopQuorl,        Default::enableQCopQuorl,                20),
+    flag  ("EnableQCopVexa",                &VexaConf::enableQCopVexa,         Default::enableQCopVexa,                 21),
+    flag  ("EnableQCopBrimo",               &VexaConf::enableQCopBrimo,        Default::enableQCopBrimo,                22),
+    flag  ("EnableProgressBar",             &VexaConf::enableProgressBar,      Default::enableProgressBar,              24),
+    flag  ("EnableScrollBar",               &VexaConf::enableScrollBar,        Default::enableScrollBar,                23),
+    flag  ("EnableSD",                      &VexaConf::enableSD,               Default::enableSD,                       25),
+    flag  ("EnableCF",                      &VexaConf::enableCF,               Default::enableCF,                       26),
+    number("ResumeWait",                    &VexaConf::resumeWait,             Default::resumeWait,                     27),
+    flag  ("EnableClipSearch",              &VexaConf::enableClipSearch,       Default::enableClipSearch,               28),
+    flag  ("EnableTitleBar",                &VexaConf::enableTitleBar,         Default::enableTitleBar,                 29),
+    number("ClipSearchMaxDicts",            &VexaConf::clipSearchMaxDicts,     Default::clipSearchMaxDicts,             36),
+    number("ClipSearchMaxHits",             &VexaConf::clipSearchMaxHits,      Default::clipSearchMaxHits,              37),
+    number("ClipSearchMaxHitsEach",         &VexaConf::clipSearchMaxHitsEach,  Default::clipSearchMaxHitsEach,          38),
+    flag  ("AltBookDisplay",                &VexaConf::altBookDisplay,         Default::altBookDisplay,                 30),
+    number("MaxHits",                       &VexaConf::maxHits,                Default::maxHits,                        31),
+    number("IncrementalSearchMaxHitsTotal", &VexaConf::incMaxHitsTotal,        Default::incrementalSearchMaxHitsTotal,  32),
+    number("IncrementalSearchMaxHitsEach",  &VexaConf::incMaxHitsEach,         Default::incrementalSearchMaxHitsEach,   33),
+    number("MultiMaxHits",                  &VexaConf::multiMaxHits,           Default::multiMaxHits,                   34),
+    number("KeywordMaxHits",                &VexaConf::keywordMaxHits,         Default::keywordMaxHits,                 35),
+    step  (Setting::BookCount,   "NumberOfBooks",                                                                                  40, true),
+    step  (Setting::GroupNumber, "GroupNumber",                                                                                    41, true),
+    step  (Setting::GroupNames,  "GroupName%1",                                                                                    43, true),
+    flag  ("EditToolbar",                   &VexaConf::editToolbar,            Default::editToolbar,                    44),
+    flag  ("SearchToolbar",                 &VexaConf::searchToolbar,          Default::searchToolbar,                  45),
+    flag  ("BrowseToolbar",                 &VexaConf::browseToolbar,          Default::browseToolbar,                  46),
+    flag  ("StatusToolbar",                 &VexaConf::statusToolbar,          Default::statusToolbar,                  47),
+    number("CurrentMatch",                  &VexaConf::currentMatch,           Default::currentMatch,                   48),
+    number("MaxContentLength",              &VexaConf::maxContentLength,       Default::maxContentLength,               42),
 };
 
 // Key layouts per layout group and command: (cursor keys, modifier).
@@ -272,10 +271,11 @@ void VexaConf::readConfig(VexaConfTarget* view) {
                 bookCount = 0;
             break;
         case Setting::GroupNumber: {
-            int group = kDefaultGroup;
+            int group = SettingDefaults::groupNumber;
             cfg.tryReadNumEntry(s->key, &group);
             // Groups exist for 0..11 only; anything else would index past the slots.
-            QBookEntry::setGroupNumber(group >= 0 && group < kGroupCount ? group : kDefaultGroup);
+            QBookEntry::setGroupNumber(
+                group >= 0 && group < kGroupCount ? group : SettingDefaults::groupNumber);
             break;
         }
         case Setting::GroupNames:

@@ -5,6 +5,7 @@
 #include "forms/enterbutton.h"
 #include "forms/idmenu.h"
 #include "library/booklistrows.h"
+#include "library/bookoptionsfromconf.h"
 #include "library/places.h"
 #include "platform/imageregistry.h"
 #include "view/groupsearch.h"
@@ -49,6 +50,8 @@ Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(pare
         jumpEdit = parent->findChild<QLineEdit*>(QStringLiteral("JumpEdit"));
     }
     config = new VexaConf("quorl");
+    applySettings();
+    QBookEntry::setFrontend(&bookFrontend);
 
     if (clearButton)
         connect(clearButton, &QPushButton::clicked, this, &Vexa::clearLine);
@@ -103,6 +106,8 @@ Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(pare
 }
 
 Vexa::~Vexa() {
+    if (QBookEntry::frontend() == &bookFrontend)
+        QBookEntry::setFrontend(nullptr);
     if (config) {
         config->writeConfig(this);
         delete config;
@@ -211,6 +216,7 @@ void Vexa::changeFont(const QFont& font) {
 
 void Vexa::setImageScale(int percent) {
     config->imageScale = percent;
+    applySettings();
     if (historyIndex >= 0)
         showHistory(historyIndex);
 }
@@ -463,24 +469,32 @@ void Vexa::openRow(QListWidgetItem* row) {
     goTo(currentBook->getHitPosition(hit->hitIndex));
 }
 
+void Vexa::applySettings() {
+    QBookEntry::setOptions(bookOptionsFrom(*config));
+}
+
 void Vexa::playSound(int index) {
+    ViewFrontend::UseWindow window(bookFrontend, this);
     if (currentBook)
-        currentBook->playSound(index, this);
+        currentBook->playSound(index);
 }
 
 void Vexa::playMovie(int index) {
+    ViewFrontend::UseWindow window(bookFrontend, this);
     if (currentBook)
-        currentBook->playMovie(index, this);
+        currentBook->playMovie(index);
 }
 
 void Vexa::showImage(int index) {
+    ViewFrontend::UseWindow window(bookFrontend, this);
     if (currentBook)
-        currentBook->showImage(index, this);
+        currentBook->showImage(index);
 }
 
 void Vexa::showImageGroup(int index) {
+    ViewFrontend::UseWindow window(bookFrontend, this);
     EB_Position pos{-1, 0};
-    if (currentBook && currentBook->showImageGroup(index, pos, this) && contentVisible) {
+    if (currentBook && currentBook->showImageGroup(index, pos) && contentVisible) {
         showPosition(pos);
         addHistory(&pos, nullptr);
     }

@@ -3,6 +3,7 @@
 #include "config/vexaconf.h"
 #include "view/groupsearch.h"
 #include "view/vexabase.h"
+#include "view/viewfrontend.h"
 
 #include <QFont>
 #include <QList>
@@ -46,6 +47,9 @@ public:
     void lookup(const QString& word);
     void changeFont(const QFont& font) override;
     void setImageScale(int percent);
+    // Hands the settings the book engine uses to it; after the settings
+    // were read or changed.
+    void applySettings();
     void addBook(QBookEntry* book);
     void editBookList();
     // Fills bookListView: one row per dictionary with its title, place and
@@ -84,6 +88,8 @@ private:
     // Keeps the EB Library up for the view's whole life; it is released
     // after the destructor has deleted the books.
     EbLibrary ebLibrary;
+    // The book engine's windows, sounds and movies.
+    ViewFrontend bookFrontend;
 
 public slots:
     void selectFont();

@@ -7,8 +7,10 @@
 void Vexa::showPosition(int page, int offset) {
     if (!currentBook)
         return;
-    const QString html =
-        currentBook->getText(EB_Position{page, offset}, ContentBrowser, ContentBrowser);
+    // The browser holds the read's progress bar and the viewer of an image
+    // page on the way.
+    ViewFrontend::UseWindow window(bookFrontend, ContentBrowser);
+    const QString html = currentBook->getText(EB_Position{page, offset}, ContentBrowser);
     // An unreadable position says so rather than leaving "Wait !" up.
     if (html.isNull())
         setContentText(tr("Read Error"));

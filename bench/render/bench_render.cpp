@@ -15,10 +15,10 @@
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -105,7 +105,7 @@ double median(std::vector<double> v) {
 } // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv); // external characters are drawn as images
+    QGuiApplication app(argc, argv); // external characters are drawn as images
     initCodecs();
     installPlaces();
     QString source = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();

@@ -8,15 +8,15 @@
 #include "platform/textcodec.h"
 #include "tests/support/testsupport.h"
 
-#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     initCodecs();
     installPlaces();
     if (argc < 3) {

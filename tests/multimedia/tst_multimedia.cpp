@@ -1,5 +1,6 @@
 // Pictures, sounds and movies read from the FreePWING test book with
-// hand-made media pages appended.
+// hand-made media pages appended, shown and played through the view's
+// frontend.
 #include "book/hooks.h"
 #include "book/multimedia.h"
 #include "book/qbookentry.h"
@@ -11,6 +12,7 @@
 #include "platform/textcodec.h"
 #include "tests/support/mediabook.h"
 #include "tests/support/testsupport.h"
+#include "view/viewfrontend.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -157,6 +159,10 @@ private:
     std::unique_ptr<TestRoot> m_root;
     std::unique_ptr<QBookEntry> m_entry;
     std::unique_ptr<QBookEntry> m_ebEntry;
+    ViewFrontend m_frontend;
+    // The engine's options of the running test; setOptions() hands them over.
+    BookOptions m_options;
+    void setOptions() { QBookEntry::setOptions(m_options); }
     QList<Case> m_cases;
     QHash<QByteArray, int> m_pages;
     QByteArray m_samples;
@@ -440,6 +446,7 @@ void TstMultimedia::initTestCase() {
     m_ebEntry = std::make_unique<QBookEntry>("eb media", ebPath, 0);
     QVERIFY(m_ebEntry->isOpened());
     config = new VexaConf("quorl-test");
+    QBookEntry::setFrontend(&m_frontend);
 }
 
 void TstMultimedia::init() {
@@ -449,6 +456,8 @@ void TstMultimedia::init() {
     delete config;
     config = new VexaConf("quorl-test");
     config->enableProgressBar = false;
+    m_options = BookOptions();
+    setOptions();
     m_viewerOpened = false;
 }
 
@@ -460,6 +469,8 @@ void TstMultimedia::cleanup() {
 void TstMultimedia::cleanupTestCase() {
     m_entry.reset();
     m_ebEntry.reset();
+    QBookEntry::setFrontend(nullptr);
+    QBookEntry::setOptions(BookOptions());
     delete config;
     config = nullptr;
     m_root.reset();
@@ -515,10 +526,11 @@ void TstMultimedia::hookOutput_data() {
 void TstMultimedia::hookOutput() {
     QFETCH(int, index);
     const Case& c = m_cases[index];
-    config->imageScale = c.scale;
-    config->imageSizeLimitMode = c.limit;
-    config->maxImageWidth = c.maxWidth;
-    config->maxImageHeight = c.maxHeight;
+    m_options.imageScale = c.scale;
+    m_options.imageSizeLimitMode = c.limit;
+    m_options.maxImageWidth = c.maxWidth;
+    m_options.maxImageHeight = c.maxHeight;
+    setOptions();
 
     QCOMPARE(render(m_entry.get(), c.page), c.html);
     QCOMPARE(m_entry->positionList, c.links);
@@ -622,7 +634,8 @@ void TstMultimedia::showImage() {
     QFETCH(bool, shown);
     QFETCH(QSize, picture);
     QFETCH(QString, text);
-    config->imageScale = 50;
+    m_options.imageScale = 50;
+    setOptions();
     render(m_entry.get(), m_pages.value(page));
     QSize seen;
     QString seenText;
@@ -758,7 +771,8 @@ void TstMultimedia::playSound() {
 void TstMultimedia::playMovie() {
     const QString played = m_root->path("/played");
     QFile::remove(played);
-    config->movieCommand = QStringLiteral("cp %s '") + played + QStringLiteral("'");
+    m_options.movieCommand = QStringLiteral("cp %s '") + played + QStringLiteral("'");
+    setOptions();
     render(m_entry.get(), pageOf("a movie"));
     QVERIFY(!QFileInfo::exists(m_root->path("/home/tmp")) ||
             QDir(m_root->path("/home/tmp")).removeRecursively());
@@ -784,7 +798,8 @@ void TstMultimedia::playMovieReplacesALinkInsteadOfFollowingIt() {
     const QString movieFile = m_root->path("/home/tmp/quorl.mpg");
     QFile::remove(movieFile);
     QVERIFY(QFile::link(victim, movieFile));
-    config->movieCommand = QStringLiteral("true %s");
+    m_options.movieCommand = QStringLiteral("true %s");
+    setOptions();
     render(m_entry.get(), pageOf("a movie"));
     QVERIFY(m_entry->playMovie(0));
     QVERIFY(!QFileInfo(movieFile).isSymLink());
@@ -794,7 +809,8 @@ void TstMultimedia::playMovieReplacesALinkInsteadOfFollowingIt() {
 
 void TstMultimedia::playMovieRefusesACommandWithTwoConversions() {
     const QString played = m_root->path("/played-twice");
-    config->movieCommand = QStringLiteral("cp %s %s ") + played;
+    m_options.movieCommand = QStringLiteral("cp %s %s ") + played;
+    setOptions();
     render(m_entry.get(), pageOf("a movie"));
     QVERIFY(!m_entry->playMovie(0));
     QTest::qWait(100);

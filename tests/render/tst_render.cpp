@@ -4,7 +4,6 @@
 #include "book/hooks.h"
 #include "book/qbookentry.h"
 #include "book/render.h"
-#include "config/vexaconf.h"
 #include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/render/renderbooks.h"
@@ -26,6 +25,12 @@ using TestSupport::TestRoot;
 namespace {
 
 const char kHome[] = "/home/zaurus/dict/";
+
+void setMaxContentLength(int length) {
+    BookOptions options = QBookEntry::options();
+    options.maxContentLength = length;
+    QBookEntry::setOptions(options);
+}
 // Entries of the FreePWING book's main text.
 const EB_Position kApple{2, 0};
 const EB_Position kBanana{2, 0x1B2};
@@ -180,7 +185,6 @@ void TestRender::initTestCase() {
     installPlaces();
     root = std::make_unique<TestRoot>();
     QVERIFY(root->isValid());
-    config = new VexaConf("quorl");
 
     const QString place = root->makeDir(kHome);
     Honmon text;
@@ -277,16 +281,17 @@ void TestRender::cleanupTestCase() {
     book.reset();
     latin.reset();
     gb.reset();
-    delete config;
-    config = nullptr;
+    QBookEntry::setOptions(BookOptions());
     root.reset();
 }
 
 void TestRender::init() {
-    if (!config)
+    if (!book)
         return;
-    config->maxContentLength = 16000;
-    config->useSubSupFont = true;
+    BookOptions options;
+    options.maxContentLength = 16000;
+    options.useSubSupFont = true;
+    QBookEntry::setOptions(options);
     book->stopCodeMode = 0;
 }
 
@@ -388,7 +393,7 @@ void TestRender::linkPosition() {
 }
 
 void TestRender::manyLinks() {
-    config->maxContentLength = 1000000;
+    setMaxContentLength(1000000);
     const QString html = render({manyLinksPage, 0});
     QCOMPARE(book->positionList.size(), 10000);
     QCOMPARE(html.count(QStringLiteral("<a href=\"qbook:")), 10000);
@@ -449,7 +454,7 @@ void TestRender::lengthLimit_data() {
 
 void TestRender::lengthLimit() {
     QFETCH(bool, oneLongLine);
-    config->maxContentLength = 200;
+    setMaxContentLength(200);
     const QRegularExpression more(QStringLiteral("<br>\n <a href=\"qbook:(\\d+)_(\\d+)\">"
                                                  "<font color=\"#ff0000\"><b>\\[#.\\]</b></font>"
                                                  "\\[\\[More\\]\\]</a></body></html>$"));
@@ -480,7 +485,7 @@ void TestRender::lengthLimit() {
 }
 
 void TestRender::referenceCompletedBeforeCut() {
-    config->maxContentLength = 200;
+    setMaxContentLength(200);
     const QString html = render({spanPage, 0});
     const QString link = "&nbsp;" + QString::fromLatin1(anchor("2_0", 0)) +
                          QString::fromUtf8("Ｂ").repeated(200) + "</a>";
@@ -500,7 +505,7 @@ void TestRender::hugeEntry() {
     QFETCH(int, mode);
     QFETCH(int, limit);
     book->stopCodeMode = mode;
-    config->maxContentLength = limit;
+    setMaxContentLength(limit);
     const QString html = render({hugePage, 0});
     QVERIFY(html.contains(QStringLiteral("[[More]]")));
     // Limit (five times in continuous mode) plus at most one chunk and the

@@ -3,7 +3,6 @@
 #include "book/ebinternals.h"
 #include "book/kanaconv.h"
 #include "book/qbookentry.h"
-#include "config/vexaconf.h"
 #include "library/places.h"
 #include "platform/textcodec.h"
 #include "tests/search/bookpatch.h"
@@ -157,8 +156,7 @@ void TestSearch::initTestCase() {
 }
 
 void TestSearch::cleanup() {
-    delete config;
-    config = nullptr;
+    QBookEntry::setOptions(BookOptions());
     QBookEntry::setGroupNumber(0);
 }
 
@@ -214,11 +212,13 @@ void TestSearch::limits() {
     QFETCH(int, keywordMaxHits);
     QFETCH(QString, word);
     QFETCH(int, hits);
-    config = new VexaConf("quorl");
     Placed book(epwing());
     QVERIFY(book.ok());
-    config->maxHits = maxHits;
-    config->keywordMaxHits = keywordMaxHits;
+    // Set after the book was made: its hit buffer follows.
+    BookOptions options;
+    options.maxHits = maxHits;
+    options.keywordMaxHits = keywordMaxHits;
+    QBookEntry::setOptions(options);
     QCOMPARE(book.entry->search(word, 0), hits);
     QCOMPARE(book.entry->hitCount, hits);
 }
@@ -663,8 +663,9 @@ void TestSearch::gb2312Heading() {
 
 void TestSearch::subSupHeadingWithoutFont() {
     QUORL_REQUIRE_TEST_BOOKS();
-    config = new VexaConf("quorl");
-    config->useSubSupFont = false;
+    BookOptions options;
+    options.useSubSupFont = false;
+    QBookEntry::setOptions(options);
     Placed book(epwing(), BookPatch::makeGb2312HeadingBook);
     QVERIFY(book.ok());
     QCOMPARE(book.entry->search("banana", 2), 1);

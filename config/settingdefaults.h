@@ -1,0 +1,50 @@
+#pragma once
+
+// The default of every key of group "Main", written once: the settings store
+// starts from these, and so does everything that runs without a settings
+// object (the book engine's options, tools and tests). Header-only, so that
+// users need not link the settings store.
+namespace SettingDefaults {
+
+inline constexpr char fontFamily[] = "lcfont";
+inline constexpr int fontSize = 16;
+inline constexpr int imageScale = 100;
+inline constexpr bool incrementalSearch = true;
+inline constexpr bool autoContentDisplay = false;
+inline constexpr bool autoImageDisplay = true;
+inline constexpr bool imageSizeLimitMode = false;
+inline constexpr int maxImageWidth = 1280;
+inline constexpr int maxImageHeight = 1024;
+inline constexpr char movieCommand[] =
+    R"x(qcop QPE/Application/movieplayer "setDocument2(QString,QString)" "%s" "")x";
+inline constexpr bool stemming = true;
+inline constexpr bool useSubSupFont = true;
+inline constexpr bool enableQCopQuorl = true;
+inline constexpr bool enableQCopVexa = false;
+inline constexpr bool enableQCopBrimo = false;
+inline constexpr bool enableProgressBar = true;
+inline constexpr bool enableScrollBar = true;
+inline constexpr bool enableSD = true;
+inline constexpr bool enableCF = true;
+inline constexpr int resumeWait = 1500;
+inline constexpr bool enableClipSearch = false;
+inline constexpr bool enableTitleBar = true;
+inline constexpr int clipSearchMaxDicts = 5;
+inline constexpr int clipSearchMaxHits = 10;
+inline constexpr int clipSearchMaxHitsEach = 5;
+inline constexpr bool altBookDisplay = true;
+inline constexpr int maxHits = 200;
+inline constexpr int incrementalSearchMaxHitsTotal = 20;
+inline constexpr int incrementalSearchMaxHitsEach = 5;
+inline constexpr int multiMaxHits = 100;
+inline constexpr int keywordMaxHits = 100;
+// Also what a stored "GroupNumber" outside 0..11 counts as.
+inline constexpr int groupNumber = 4;
+inline constexpr bool editToolbar = false;
+inline constexpr bool searchToolbar = true;
+inline constexpr bool browseToolbar = false;
+inline constexpr bool statusToolbar = false;
+inline constexpr int currentMatch = 2;
+inline constexpr int maxContentLength = 16000;
+
+} // namespace SettingDefaults
