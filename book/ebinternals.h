@@ -4,6 +4,8 @@
 // CMake defines QUORL_EB_INTERNALS to 1 only when the installed library is
 // of that series (and the option of that name is on). Otherwise each
 // function here takes the library's public way: slower, same results.
+#include "book/position.h"
+
 #include <QByteArrayView>
 #include <QtGlobal>
 
@@ -101,7 +103,7 @@ inline bool tellText(EB_Book* book, EB_Position& position) {
     if (!book->subbook_current)
         return false;
     const off_t location = book->text_context.location;
-    position = EB_Position{int(location / EB_SIZE_PAGE + 1), int(location % EB_SIZE_PAGE)};
+    position = textPosition(location);
     return true;
 #else
     return eb_tell_text(book, &position) == EB_SUCCESS;

@@ -1,5 +1,6 @@
 #include "book/hooks.h"
 
+#include "book/position.h"
 #include "book/qbookentry.h"
 
 #include <atomic>
@@ -424,8 +425,7 @@ QUORL_HOOK(text_hook_newline) {
     // call per line was a good part of this hook's time).
     EB_Position at;
     if (EbInternals::tellText(book, at)) {
-        const qint64 next = qint64(at.page - 1) * EB_SIZE_PAGE + at.offset + 2;
-        state.last_newline = EB_Position{int(next / EB_SIZE_PAGE + 1), int(next % EB_SIZE_PAGE)};
+        state.last_newline = textPosition(textAddress(at) + 2);
     } else {
         state.last_newline = EB_Position{0, 0};
     }

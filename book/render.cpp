@@ -7,6 +7,7 @@
 #include "book/ebinternals.h"
 #include "book/gb2312.h"
 #include "book/hooks.h"
+#include "book/position.h"
 #include "book/qbookentry.h"
 #include "platform/rootpath.h"
 #include "platform/textcodec.h"
@@ -124,10 +125,6 @@ constexpr int kSnapDistance = 4;
 // Image pages and indirections followed before one read gives up.
 constexpr int kMaxImageGroupSteps = 256;
 
-qint64 address(const EB_Position& p) {
-    return qint64(p.page - 1) * EB_SIZE_PAGE + p.offset;
-}
-
 bool samePosition(const EB_Position& a, const EB_Position& b) {
     return a.page == b.page && a.offset == b.offset;
 }
@@ -165,10 +162,10 @@ void debugDump(const char* fixedPath, const QByteArray& bytes) {
 // the entry's start cannot be found because the text after the entry is
 // broken, the position is read as it is. False when nothing can be read.
 bool snapByLibrary(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
-    const qint64 requested = address(position);
+    const qint64 requested = textAddress(position);
     for (int back = 0; back <= kSnapDistance && requested - back >= 0; ++back) {
         const qint64 at = requested - back;
-        EB_Position candidate{int(at / EB_SIZE_PAGE + 1), int(at % EB_SIZE_PAGE)};
+        EB_Position candidate = textPosition(at);
         if (eb_seek_text(book, &candidate) != EB_SUCCESS)
             return false;
         const EB_Error_Code forward = eb_forward_text(book, app);
@@ -186,7 +183,7 @@ bool snapByLibrary(EB_Book* book, EB_Appendix* app, EB_Position& position, bool&
             insideEntry = false;
             return true;
         }
-        if (std::llabs(address(start) - requested) <= kSnapDistance) {
+        if (std::llabs(textAddress(start) - requested) <= kSnapDistance) {
             position = start;
             insideEntry = false;
         } else {
@@ -313,7 +310,7 @@ public:
         qint64 plain = 0;
         if (EbInternals::readPlainText(book, from, count, out, plain))
             return plain;
-        const EB_Position at{int(from / EB_SIZE_PAGE + 1), int(from % EB_SIZE_PAGE)};
+        const EB_Position at = textPosition(from);
         ssize_t got = 0;
         if (eb_seek_text(book, &at) != EB_SUCCESS ||
             eb_read_rawtext(book, size_t(count), reinterpret_cast<char*>(out), &got) != EB_SUCCESS)
@@ -705,7 +702,7 @@ bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
         return false;
     if (!walkable(book))
         return false;
-    const qint64 start = address(position);
+    const qint64 start = textAddress(position);
     Raw raw;
     if (!raw.read(book, start, kBehind, kAhead))
         return false;
@@ -762,7 +759,7 @@ bool entryStartAt(EB_Book* book, EB_Appendix* app, const EB_Position& position, 
 bool snapToEntry(EB_Book* book, EB_Appendix* app, EB_Position& position, bool& insideEntry) {
     qint64 start = 0;
     if (entrystart::entryStartAt(book, app, position, start)) {
-        position = EB_Position{int(start / EB_SIZE_PAGE + 1), int(start % EB_SIZE_PAGE)};
+        position = textPosition(start);
         insideEntry = false;
         return true;
     }
@@ -885,7 +882,7 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser) {
             ssize_t got = 0;
             bool fromWindow = false;
             if (step == 0 && entrystart::walkable(&book)) {
-                const qint64 here = address(position);
+                const qint64 here = textAddress(position);
                 if (window.read(&book, here, entrystart::kBehind, entrystart::kAhead)) {
                     got = ssize_t(qBound<qint64>(0, window.base + window.size - here, sizeof head));
                     std::memcpy(head, window.at(here), size_t(got));
@@ -1033,7 +1030,7 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser) {
         // the start, that would show the same text again, so it continues
         // where reading stopped.
         EB_Position more = state.last_newline;
-        if (address(more) <= address(position) && eb_tell_text(&book, &more) != EB_SUCCESS)
+        if (textAddress(more) <= textAddress(position) && eb_tell_text(&book, &more) != EB_SUCCESS)
             more = position;
         text += "<br>\n ";
         text += INSERT_MARK;

@@ -1,6 +1,7 @@
 // The functions that reach into the EB Library's structures give what the
 // library's own functions give, with the fast paths and without.
 #include "book/ebinternals.h"
+#include "book/position.h"
 #include "tests/support/testsupport.h"
 
 #include <QFile>
@@ -27,10 +28,6 @@ struct Bound {
     Bound(const Bound&) = delete;
     Bound& operator=(const Bound&) = delete;
 };
-
-EB_Position positionOf(qint64 address) {
-    return EB_Position{int(address / EB_SIZE_PAGE + 1), int(address % EB_SIZE_PAGE)};
-}
 
 // What the hooks below write at every new line and every keyword start.
 constexpr char kMark[] = "<p>";
@@ -220,7 +217,7 @@ void TestEbInternals::plainReadAsLibraryReads() {
     if (!direct)
         return;
     plain.truncate(got);
-    const EB_Position at = positionOf(from);
+    const EB_Position at = textPosition(from);
     QCOMPARE(eb_seek_text(&bound.book, &at), EB_SUCCESS);
     QByteArray library(count, '\0');
     ssize_t length = 0;
@@ -236,7 +233,7 @@ void TestEbInternals::tellsAsLibraryTells() {
     QVERIFY(bound.ok);
     for (const qint64 address :
          {qint64(0), qint64(EB_SIZE_PAGE - 1), qint64(5 * EB_SIZE_PAGE + 6)}) {
-        const EB_Position at = positionOf(address);
+        const EB_Position at = textPosition(address);
         QCOMPARE(eb_seek_text(&bound.book, &at), EB_SUCCESS);
         EB_Position library{-1, -1};
         QCOMPARE(eb_tell_text(&bound.book, &library), EB_SUCCESS);
