@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "book/qbookentry.h"
 #include "config/vexaconf.h"
+#include "library/booklist.h"
 #include "library/bookoptionsfromconf.h"
 #include "library/places.h"
 #include "platform/imageregistry.h"
@@ -37,13 +38,8 @@ constexpr qsizetype kMostImages = 1024;
 const char* const kModeNames[] = {"forward", "backward", "exact", "keyword", "cross"};
 
 // Takes the settings' dictionaries and font; never shows anything.
-class LookupTarget : public VexaConfTarget {
+class LookupTarget : public BookListTarget {
 public:
-    LookupTarget() = default;
-    ~LookupTarget() override { qDeleteAll(books); }
-    LookupTarget(const LookupTarget&) = delete;
-    LookupTarget& operator=(const LookupTarget&) = delete;
-
     // External characters are sized from the display font, as in the window.
     void changeFont(const QFont& font) override { QBookEntry::font = font; }
 };
@@ -234,10 +230,8 @@ public:
         config->readConfig(m_target.get());
         // No frontend: the look-up shows no progress and no pictures.
         QBookEntry::setOptions(bookOptionsFrom(*config));
-        if (m_options.group >= 0) {
-            QBookEntry::setGroupNumber(m_options.group);
-            sortBooks(m_target->books);
-        }
+        if (m_options.group >= 0)
+            m_target->books.setGroup(m_options.group);
         if (m_options.match >= 0)
             config->currentMatch = m_options.match;
         // Which places are there decides which books may be bound; each is
@@ -258,7 +252,7 @@ public:
         request.mode = config->currentMatch;
         request.stemming = config->stemming;
         request.loadKanaOnDemand = true;
-        const GroupSearch::Result result = GroupSearch::run(m_target->books, request);
+        const GroupSearch::Result result = GroupSearch::run(m_target->books.entries(), request);
 
         QByteArray out;
         append(out, QStringLiteral(">> ") + word);

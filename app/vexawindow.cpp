@@ -328,9 +328,9 @@ void VexaWindow::buildGroupMenu() {
 }
 
 void VexaWindow::makeGroupCurrent(int g) {
-    QBookEntry::setGroupNumber(g);
+    config->groupNumber = g; // kept for the next start
+    view->books.setGroup(g);
     checkOnly(groupMenu, g);
-    sortBooks(view->books);
     view->diskChanged();
     view->search();
 }

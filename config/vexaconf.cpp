@@ -1,9 +1,7 @@
 #include "config/vexaconf.h"
 
-#include "book/qbookentry.h"
 #include "config/settingdefaults.h"
 #include "platform/config.h"
-#include "platform/rootpath.h"
 
 #include <QFont>
 
@@ -16,8 +14,6 @@ VexaConf* config = nullptr;
 namespace {
 
 const int kGroupCount = 12;
-const int kMultiMax = 10;       // multiTitle/multiEnabled hold this many
-const int kPriorityStored = 11; // slots 0..10; slot 11 (all dictionaries) is never stored
 
 // One row per item of group "Main". Rows are in writing order; readPos gives
 // the reading order. Most rows are plain members; a few are steps that code
@@ -127,91 +123,6 @@ std::vector<const Setting*> readingOrder() {
     return rows;
 }
 
-// Reads one Book%i group into a new dictionary.
-QBookEntry* readBook(const Config& cfg) {
-    int subbook = -1;
-    cfg.tryReadNumEntry("BookSubPos", &subbook);
-    const QString path = cfg.readEntry("BookPath", QString());
-    auto* book = new QBookEntry(cfg.readEntry("BookTitle", QString()), path, subbook);
-
-    book->appendixPath = cfg.readEntry("AppendixPath", QString());
-
-    // Stop-code mode; older versions stored it as two flags.
-    int mode = 0;
-    if (!cfg.tryReadNumEntry("StopCodeMode", &mode)) {
-        mode = 0;
-        if (cfg.readBoolEntry("ContinuousMode", false))
-            mode = 2;
-        else if (cfg.readBoolEntry("AppendixEnabled", false))
-            mode = 1;
-    }
-    book->stopCodeMode = mode;
-
-    if (cfg.hasKey("StopCode0") && cfg.hasKey("StopCode1")) {
-        book->stopCode0 = cfg.readNumEntry("StopCode0", 0);
-        book->stopCode1 = cfg.readNumEntry("StopCode1", 0);
-    } else {
-        book->stopCode0 = 0;
-        book->stopCode1 = 0;
-        // Books known to need the stop code 0x1F09 when none is configured.
-        const bool known = path.startsWith(RootPath::resolve("/hdd3/dict1/genius")) ||
-                           path.startsWith(RootPath::resolve("/hdd3/dict2/kojien")) ||
-                           path.indexOf(QLatin1String("genius"), 1) > 0;
-        if (book->stopCodeMode == 0 && known) {
-            book->stopCodeMode = 5;
-            book->stopCode0 = 0x1F09;
-            book->stopCode1 = 1;
-        }
-    }
-
-    for (int i = 0; i < kPriorityStored; ++i) {
-        book->priority[i] = 0;
-        cfg.tryReadNumEntry(QStringLiteral("Priority%1").arg(i), &book->priority[i]);
-    }
-
-    book->menuEnabled = cfg.readBoolEntry("MenuEnabled", false);
-
-    // -1: not known yet; more than the ten slots cannot be kept.
-    int multi = -1;
-    cfg.tryReadNumEntry("nMulti", &multi);
-    book->multiCount = multi < 0 ? -1 : std::min(multi, kMultiMax);
-    for (int i = 0; i < kMultiMax; ++i) {
-        book->multiTitle[i] = QString();
-        book->multiEnabled[i] = false;
-    }
-    for (int i = 0; i < book->multiCount; ++i) {
-        book->multiTitle[i] = cfg.readEntry(QStringLiteral("Multi%1").arg(i), QString());
-        book->multiEnabled[i] = cfg.readBoolEntry(QStringLiteral("MultiEnable%1").arg(i), false);
-    }
-
-    book->setAltTitle(cfg.readEntry("BookAltTitle", QString()),
-                      cfg.readEntry("BookAltTitleColor", QString()));
-    book->kanaConv = cfg.readBoolEntry("KanaConv", false);
-    return book;
-}
-
-void writeBook(Config& cfg, const QBookEntry* book) {
-    cfg.writeEntry("BookPath", book->path);
-    cfg.writeEntry("AppendixPath", book->appendixPath);
-    cfg.writeEntry("BookSubPos", book->subbook);
-    cfg.writeEntry("BookTitle", book->getTitle());
-    cfg.writeEntry("BookAltTitle", book->getAltTitle());
-    cfg.writeEntry("BookAltTitleColor", book->getAltTitleColor());
-    cfg.writeEntry("KanaConv", book->kanaConv);
-    cfg.writeEntry("StopCodeMode", book->stopCodeMode);
-    cfg.writeEntry("StopCode0", book->stopCode0);
-    cfg.writeEntry("StopCode1", book->stopCode1);
-    for (int i = 0; i < kPriorityStored; ++i)
-        cfg.writeEntry(QStringLiteral("Priority%1").arg(i), book->priority[i]);
-    cfg.writeEntry("MenuEnabled", book->menuEnabled);
-    cfg.writeEntry("nMulti", book->multiCount);
-    const int multi = std::clamp(book->multiCount, 0, kMultiMax);
-    for (int i = 0; i < multi; ++i) {
-        cfg.writeEntry(QStringLiteral("Multi%1").arg(i), book->multiTitle[i]);
-        cfg.writeEntry(QStringLiteral("MultiEnable%1").arg(i), book->multiEnabled[i]);
-    }
-}
-
 } // namespace
 
 VexaConf::VexaConf(const char* configName)
@@ -274,8 +185,7 @@ void VexaConf::readConfig(VexaConfTarget* view) {
             int group = SettingDefaults::groupNumber;
             cfg.tryReadNumEntry(s->key, &group);
             // Groups exist for 0..11 only; anything else would index past the slots.
-            QBookEntry::setGroupNumber(
-                group >= 0 && group < kGroupCount ? group : SettingDefaults::groupNumber);
+            groupNumber = group >= 0 && group < kGroupCount ? group : SettingDefaults::groupNumber;
             break;
         }
         case Setting::GroupNames:
@@ -285,38 +195,15 @@ void VexaConf::readConfig(VexaConfTarget* view) {
         }
     }
 
-    if (!view)
-        return;
-    qDeleteAll(view->books);
-    view->books.clear();
-
-    // Only groups that exist become dictionaries, so a damaged count cannot
-    // make empty entries (or loop for ever).
-    int lastGroup = -1;
-    for (const QString& name : cfg.groupList()) {
-        bool ok = false;
-        if (name.startsWith(QLatin1String("Book"))) {
-            const int k = name.mid(4).toInt(&ok);
-            if (ok && k >= 0 && name == QStringLiteral("Book%1").arg(k))
-                lastGroup = std::max(lastGroup, k);
-        }
-    }
-    const int n = std::min(bookCount, lastGroup + 1);
-    for (int k = 0; k < n; ++k) {
-        const QString group = QStringLiteral("Book%1").arg(k);
-        if (!cfg.hasGroup(group))
-            continue;
-        cfg.setGroup(group);
-        view->books.append(readBook(cfg));
-    }
-    sortBooks(view->books);
+    if (view)
+        view->readBooks(cfg, bookCount, groupNumber);
 }
 
 bool VexaConf::writeConfig(VexaConfTarget* view) {
     std::fprintf(stderr, "writeConfig Enter\n");
     Config cfg(configName, Config::User);
     cfg.setGroup("Main");
-    const int bookCount = view ? int(view->books.size()) : 0;
+    const int bookCount = view ? view->bookCount() : 0;
 
     for (const Setting& s : kSettings) {
         if (!s.written)
@@ -335,7 +222,7 @@ bool VexaConf::writeConfig(VexaConfTarget* view) {
             cfg.writeEntry(s.key, bookCount);
             break;
         case Setting::GroupNumber:
-            cfg.writeEntry(s.key, QBookEntry::getGroupNumber());
+            cfg.writeEntry(s.key, groupNumber);
             break;
         case Setting::GroupNames:
             for (int i = 0; i < kGroupCount; ++i)
@@ -346,10 +233,8 @@ bool VexaConf::writeConfig(VexaConfTarget* view) {
         }
     }
 
-    for (int k = 0; k < bookCount; ++k) {
-        cfg.setGroup(QStringLiteral("Book%1").arg(k));
-        writeBook(cfg, view->books.at(k));
-    }
+    if (view)
+        view->writeBooks(cfg);
 
     const bool ok = cfg.write();
     std::fprintf(stderr, "writeConfig Exit\n");

@@ -1,18 +1,28 @@
 #pragma once
+#include "config/settingdefaults.h"
+
 #include <QFont>
 #include <QList>
 #include <QObject>
 #include <QString>
 
-class QBookEntry;
+class Config;
 
-// What the settings store needs of the search view: its dictionary list
-// (which it owns) and its display font. The search view implements it.
+// What the settings store needs of whoever shows the dictionaries and owns
+// their list: the display font, and the "Book%i" groups that follow group
+// "Main" in the same file (library/ reads and writes them).
 class VexaConfTarget {
 public:
     virtual ~VexaConfTarget() = default;
     virtual void changeFont(const QFont& font) = 0;
-    QList<QBookEntry*> books;
+    // Called once group "Main" is read, with "NumberOfBooks" (0 when absent
+    // or negative) and "GroupNumber" as read (VexaConf::groupNumber), which
+    // the owner makes the current group.
+    virtual void readBooks(Config& cfg, int count, int group) = 0;
+    // Written as "NumberOfBooks".
+    virtual int bookCount() const = 0;
+    // Called once group "Main" is written.
+    virtual void writeBooks(Config& cfg) const = 0;
 };
 
 // The one settings object of the process. Members are public; callers read
@@ -22,13 +32,13 @@ class VexaConf : public QObject {
 public:
     explicit VexaConf(const char* configName);
 
-    // Reads group "Main" and creates one dictionary per "Book%i" group below
-    // "NumberOfBooks" into view->books. A value that cannot be read keeps the
-    // member's current value; "GroupNumber" outside 0..11 counts as 4; "nMulti"
-    // above 10 counts as 10, below 0 as -1 (not known); a "Book%i" group that
-    // is missing from the file makes no dictionary.
+    // Reads group "Main", then lets view read the dictionaries. A value that
+    // cannot be read keeps the member's current value; "GroupNumber" outside
+    // 0..11 counts as 4.
     void readConfig(VexaConfTarget* view);
-    // False when the file could not be written (the old file stays intact).
+    // Writes group "Main" ("NumberOfBooks" from view, 0 without one), then
+    // lets view write the dictionaries. False when the file could not be
+    // written (the old file stays intact).
     bool writeConfig(VexaConfTarget* view);
 
     // The hit-buffer size: the largest of the three hit limits, at least 1.
@@ -64,6 +74,9 @@ public:
     int currentMatch;
     int maxContentLength;
     QString groupName[12];
+    // The dictionary group searched ("GroupNumber", 0..11); whoever owns the
+    // dictionaries keeps it current.
+    int groupNumber = SettingDefaults::groupNumber;
     bool statusToolbar;
     bool browseToolbar;
     bool editToolbar;

@@ -113,7 +113,6 @@ Vexa::~Vexa() {
         delete config;
         config = nullptr;
     }
-    qDeleteAll(books);
     books.clear();
 }
 
@@ -221,10 +220,10 @@ void Vexa::setImageScale(int percent) {
         showHistory(historyIndex);
 }
 
-void Vexa::addBook(QBookEntry* book) {
+void Vexa::addBook(std::unique_ptr<QBookEntry> book) {
     std::fill(std::begin(book->multiEnabled), std::end(book->multiEnabled), false);
     book->menuEnabled = false;
-    books.append(book);
+    books.append(std::move(book));
 }
 
 void Vexa::lookup(const QString& word) {
@@ -262,7 +261,7 @@ void Vexa::search() {
 
         request.word = word;
         request.mode = mode;
-        const GroupSearch::Result result = GroupSearch::run(books, request);
+        const GroupSearch::Result result = GroupSearch::run(books.entries(), request);
         addHitRows(result.rows);
 
         if (result.searched == 0) {
@@ -346,7 +345,7 @@ void Vexa::searchIncremental(const QString& text) {
             request.mode = QBookEntry::ForwardMatch;
             request.stemming = false;
             request.limits = {-1, config->incMaxHitsTotal, std::max(0, config->incMaxHitsEach)};
-            addHitRows(GroupSearch::run(books, request).rows);
+            addHitRows(GroupSearch::run(books.entries(), request).rows);
         }
     }
     focusTarget = 0;
@@ -397,8 +396,8 @@ void Vexa::diskChanged() {
     openBooks(false, nullptr);
     findMenues(false);
     findMultiSearches(false);
-    const bool anyOpened = std::any_of(books.cbegin(), books.cend(),
-                                       [](const QBookEntry* b) { return b->isOpened(); });
+    const bool anyOpened =
+        std::any_of(books.begin(), books.end(), [](const QBookEntry* b) { return b->isOpened(); });
     if (!anyOpened && historyIndex < 0) {
         contentMode(2);
         setContentText(tr("No dictionary"));
@@ -551,7 +550,7 @@ void Vexa::clearLine() {
 // dialogs, menu and multi search, keyboard navigation.
 void Vexa::showBookList(bool sort) {
     if (sort)
-        sortBooks(books);
+        books.sort();
     if (!bookListView)
         return;
     bookListView->clear();

@@ -1,6 +1,7 @@
 #pragma once
 #include "book/eblibrary.h"
 #include "config/vexaconf.h"
+#include "library/booklist.h"
 #include "view/groupsearch.h"
 #include "view/vexabase.h"
 #include "view/viewfrontend.h"
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QString>
 #include <QVector>
+#include <memory>
 
 extern "C" {
 #include <eb/eb.h>
@@ -35,7 +37,7 @@ using content_mode = int;
 // dictionaries and the navigation history. The search line, its clear button
 // and the jump field live in the main window's search tool bar; the view
 // finds them by object name in its parent and drives them.
-class Vexa : public VexaBase, public VexaConfTarget {
+class Vexa : public VexaBase, public BookListTarget {
     Q_OBJECT
 public:
     Vexa(QWidget* parent = nullptr, const char* name = nullptr, Qt::WindowFlags f = {});
@@ -50,7 +52,7 @@ public:
     // Hands the settings the book engine uses to it; after the settings
     // were read or changed.
     void applySettings();
-    void addBook(QBookEntry* book);
+    void addBook(std::unique_ptr<QBookEntry> book);
     void editBookList();
     // Fills bookListView: one row per dictionary with its title, place and
     // twelve group priorities; sort orders both the list and the rows by the
@@ -71,7 +73,7 @@ public:
     QLineEdit* jumpEdit = nullptr;
     // The dictionary list dialog's list; rows carry BookListRole data.
     QTreeWidget* bookListView = nullptr;
-    // books: inherited from VexaConfTarget; the view owns the dictionaries.
+    // books: inherited from BookListTarget, the one owner of the dictionaries.
     QMap<int, QBookEntry*> singleBookMenu;
     QList<QBookEntry*> menuBooks;
     QList<EB_Position> menuPositions;
@@ -86,7 +88,7 @@ public:
 
 private:
     // Keeps the EB Library up for the view's whole life; it is released
-    // after the destructor has deleted the books.
+    // after the destructor has cleared the books.
     EbLibrary ebLibrary;
     // The book engine's windows, sounds and movies.
     ViewFrontend bookFrontend;

@@ -399,8 +399,7 @@ void TestBrowse::deletedDictionaryInHistory() {
     open(QStringLiteral("apple"));
     clickLink(QStringLiteral("[#1]"));
     // The dictionary list dialog can drop a dictionary the log still names.
-    m_view->books.removeAll(m_book);
-    delete m_book;
+    QVERIFY(m_view->books.take(m_book)); // deleted at once
     m_book = nullptr;
     m_view->back();
     QCOMPARE(m_view->historyIndex, 0);

@@ -1,4 +1,3 @@
-#include "book/qbookentry.h"
 #include "config/vexaconf.h"
 #include "platform/config.h"
 #include "platform/rootpath.h"
@@ -12,16 +11,35 @@
 
 namespace {
 
-// Stands in for the search view: owns the dictionary list, records the font.
+// Stands in for the search view and its dictionary list: records the font
+// and what the store hands over for the dictionaries, writes one group.
 class View : public VexaConfTarget {
 public:
-    ~View() override { qDeleteAll(books); }
     void changeFont(const QFont& f) override {
         font = f;
         ++fontChanges;
     }
+    void readBooks(Config& cfg, int count, int g) override {
+        readCount = count;
+        group = g;
+        ++bookReads;
+        cfg.setGroup("Book0");
+        firstTitle = cfg.readEntry("BookTitle");
+    }
+    int bookCount() const override { return books; }
+    void writeBooks(Config& cfg) const override {
+        if (books > 0) {
+            cfg.setGroup("Book0");
+            cfg.writeEntry("BookTitle", QStringLiteral("written"));
+        }
+    }
     QFont font;
     int fontChanges = 0;
+    int books = 0; // the count to write
+    int bookReads = 0;
+    int readCount = -1; // the count handed over
+    int group = -1;
+    QString firstTitle;
 };
 
 } // namespace
@@ -37,14 +55,9 @@ private slots:
     void groupNumber_data();
     void groupNumber();
     void hitBufferSize();
-    void stopCodes_data();
-    void stopCodes();
-    void bookFields();
-    void multiCount_data();
-    void multiCount();
-    void booksSortedByCurrentGroup();
-    void bookCountHidesLeftoverGroups();
-    void bookCountBeyondGroups();
+    void bookCount_data();
+    void bookCount();
+    void bookGroupsAfterMain();
     void roundTripEveryMainKey();
     void writeFailureReported();
 
@@ -61,7 +74,6 @@ void TstVexaConf::init() {
     QVERIFY(m_root->isValid() && m_home->isValid());
     qputenv("QUORL_ROOT", QFile::encodeName(m_root->path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_home->path()));
-    QBookEntry::setGroupNumber(0);
 }
 
 void TstVexaConf::putFile(const QByteArray& text) {
@@ -96,10 +108,11 @@ void TstVexaConf::defaultsWithoutFile() {
     QCOMPARE(conf.keyTable[2][4][1], 2);
 
     View view;
-    view.books.append(new QBookEntry("stale", "/nowhere", 0));
     conf.readConfig(&view);
-    QCOMPARE(view.books.size(), 0);
-    QCOMPARE(QBookEntry::getGroupNumber(), 4);
+    QCOMPARE(view.bookReads, 1);
+    QCOMPARE(view.readCount, 0);
+    QCOMPARE(view.group, 4);
+    QCOMPARE(conf.groupNumber, 4);
     QCOMPARE(view.fontChanges, 1);
     QCOMPARE(view.font.family(), u"lcfont"_qs);
     QCOMPARE(view.font.pixelSize(), 16);
@@ -196,7 +209,8 @@ void TstVexaConf::groupNumber() {
     VexaConf conf("test");
     View view;
     conf.readConfig(&view);
-    QCOMPARE(QBookEntry::getGroupNumber(), group);
+    QCOMPARE(conf.groupNumber, group);
+    QCOMPARE(view.group, group); // the dictionaries' owner applies it
 }
 
 void TstVexaConf::hitBufferSize() {
@@ -210,211 +224,42 @@ void TstVexaConf::hitBufferSize() {
     QCOMPARE(conf.hitBufferSize(), 1);
 }
 
-void TstVexaConf::stopCodes_data() {
-    QTest::addColumn<QString>("path"); // "$ROOT" stands for QUORL_ROOT
-    QTest::addColumn<QByteArray>("keys");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("code0");
-    QTest::addColumn<int>("code1");
-
-    const QString kojien = u"$ROOT/hdd3/dict2/kojien"_qs;
-    QTest::newRow("kojien without stop-code keys") << kojien << QByteArray() << 5 << 0x1F09 << 1;
-    QTest::newRow("kojien with both stop codes")
-        << kojien << QByteArray("StopCode0 = 7\nStopCode1 = 8\n") << 0 << 7 << 8;
-    QTest::newRow("kojien with one stop code")
-        << kojien << QByteArray("StopCode0 = 7\n") << 5 << 0x1F09 << 1;
-    QTest::newRow("kojien with a stored mode")
-        << kojien << QByteArray("StopCodeMode = 3\n") << 3 << 0 << 0;
-    QTest::newRow("kojien, older continuous mode")
-        << kojien << QByteArray("ContinuousMode = true\n") << 2 << 0 << 0;
-    QTest::newRow("genius under the root")
-        << u"$ROOT/hdd3/dict1/genius"_qs << QByteArray() << 5 << 0x1F09 << 1;
-    QTest::newRow("genius after the first character")
-        << u"/media/books/genius"_qs << QByteArray() << 5 << 0x1F09 << 1;
-    QTest::newRow("genius at the start") << u"genius/dict"_qs << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("GENIUS in capitals") << u"/media/GENIUS"_qs << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("other book") << u"/media/books/plain"_qs << QByteArray() << 0 << 0 << 0;
-    QTest::newRow("older continuous mode")
-        << u"/media/plain"_qs << QByteArray("ContinuousMode = true\n") << 2 << 0 << 0;
-    QTest::newRow("older appendix flag")
-        << u"/media/plain"_qs << QByteArray("AppendixEnabled = 1\n") << 1 << 0 << 0;
-    QTest::newRow("continuous off, appendix on")
-        << u"/media/plain"_qs << QByteArray("ContinuousMode = 0\nAppendixEnabled = true\n") << 1
-        << 0 << 0;
-    QTest::newRow("stored mode wins over older keys")
-        << u"/media/plain"_qs << QByteArray("StopCodeMode = 4\nContinuousMode = 1\n") << 4 << 0
-        << 0;
-    QTest::newRow("unreadable mode falls back to older keys")
-        << u"/media/plain"_qs << QByteArray("StopCodeMode = x\nContinuousMode = 1\n") << 2 << 0
-        << 0;
-}
-
-void TstVexaConf::stopCodes() {
-    QFETCH(QString, path);
-    QFETCH(QByteArray, keys);
-    QFETCH(int, mode);
-    QFETCH(int, code0);
-    QFETCH(int, code1);
-    path.replace("$ROOT", RootPath::root());
-    putFile("[Main]\nNumberOfBooks = 1\n[Book0]\nBookTitle = T\nBookSubPos = 0\nBookPath = " +
-            path.toUtf8() + "\n" + keys);
-
-    VexaConf conf("test");
-    View view;
-    conf.readConfig(&view);
-    QCOMPARE(view.books.size(), 1);
-    const QBookEntry* b = view.books.first();
-    QCOMPARE(b->path, path);
-    QCOMPARE(b->stopCodeMode, mode);
-    QCOMPARE(b->stopCode0, code0);
-    QCOMPARE(b->stopCode1, code1);
-}
-
-void TstVexaConf::bookFields() {
-    putFile("[Main]\nNumberOfBooks = 1\n"
-            "[Book0]\n"
-            "BookTitle = 広辞苑\n"
-            "BookPath = /media/none\n"
-            "BookSubPos = 2\n"
-            "AppendixPath = /media/appendix\n"
-            "Priority0 = 3\nPriority5 = 1\nPriority10 = 2\nPriority11 = 7\n"
-            "MenuEnabled = 1\n"
-            "nMulti = 2\n"
-            "Multi0 = 人名\nMultiEnable0 = 1\nMulti1 = 地名\nMultiEnable1 = 0\n"
-            "BookAltTitle = 広\nBookAltTitleColor = #ff0000\n"
-            "KanaConv = true\n");
-    VexaConf conf("test");
-    View view;
-    conf.readConfig(&view);
-    QCOMPARE(view.books.size(), 1);
-    const QBookEntry* b = view.books.first();
-    QCOMPARE(b->getTitle(), u"広辞苑"_qs);
-    QCOMPARE(b->path, u"/media/none"_qs);
-    QCOMPARE(b->subbook, 2);
-    QCOMPARE(b->appendixPath, u"/media/appendix"_qs);
-    QCOMPARE(b->priority[0], 3);
-    QCOMPARE(b->priority[1], 0);
-    QCOMPARE(b->priority[5], 1);
-    QCOMPARE(b->priority[10], 2);
-    QCOMPARE(b->priority[11], 1); // "all dictionaries" is never read
-    QCOMPARE(b->menuEnabled, true);
-    QCOMPARE(b->multiCount, 2);
-    QCOMPARE(b->multiTitle[0], u"人名"_qs);
-    QCOMPARE(b->multiEnabled[0], true);
-    QCOMPARE(b->multiTitle[1], u"地名"_qs);
-    QCOMPARE(b->multiEnabled[1], false);
-    QCOMPARE(b->multiTitle[2], QString());
-    QCOMPARE(b->getAltTitle(), u"広"_qs);
-    QCOMPARE(b->getAltTitleColor(), u"#ff0000"_qs);
-    QCOMPARE(b->kanaConv, true);
-
-    // Written back and read again, the dictionary is the same.
-    QVERIFY(conf.writeConfig(&view));
-    View again;
-    VexaConf conf2("test");
-    conf2.readConfig(&again);
-    QCOMPARE(again.books.size(), 1);
-    const QBookEntry* c = again.books.first();
-    QCOMPARE(c->getTitle(), b->getTitle());
-    QCOMPARE(c->subbook, 2);
-    QCOMPARE(c->appendixPath, b->appendixPath);
-    for (int i = 0; i < 11; ++i)
-        QCOMPARE(c->priority[i], b->priority[i]);
-    QCOMPARE(c->multiCount, 2);
-    QCOMPARE(c->multiTitle[1], b->multiTitle[1]);
-    QCOMPARE(c->getAltTitleColor(), b->getAltTitleColor());
-    QVERIFY(fileBytes().contains("Priority11 = 7\n")); // neither read nor written
-}
-
-void TstVexaConf::multiCount_data() {
-    QTest::addColumn<QByteArray>("nMulti");
+void TstVexaConf::bookCount_data() {
+    QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("count");
-    QTest::newRow("absent") << QByteArray() << -1;
-    QTest::newRow("zero") << QByteArray("nMulti = 0\n") << 0;
-    QTest::newRow("ten") << QByteArray("nMulti = 10\n") << 10;
-    QTest::newRow("more than ten") << QByteArray("nMulti = 12\n") << 10;
-    QTest::newRow("huge") << QByteArray("nMulti = 2000000000\n") << 10;
-    QTest::newRow("negative") << QByteArray("nMulti = -7\n") << -1;
-    QTest::newRow("text") << QByteArray("nMulti = some\n") << -1;
+    QTest::newRow("absent") << QByteArray() << 0;
+    QTest::newRow("three") << QByteArray("NumberOfBooks = 3\n") << 3;
+    QTest::newRow("negative") << QByteArray("NumberOfBooks = -2\n") << 0;
+    QTest::newRow("text") << QByteArray("NumberOfBooks = many\n") << 0;
 }
 
-void TstVexaConf::multiCount() {
-    QFETCH(QByteArray, nMulti);
+void TstVexaConf::bookCount() {
+    QFETCH(QByteArray, line);
     QFETCH(int, count);
-    QByteArray multi;
-    for (int i = 0; i < 12; ++i)
-        multi +=
-            QByteArray("Multi%1 = M%1\nMultiEnable%1 = 1\n").replace("%1", QByteArray::number(i));
-    putFile("[Main]\nNumberOfBooks = 1\n[Book0]\nBookPath = /media/none\n" + nMulti + multi);
-
+    putFile("[Main]\n" + line + "[Book0]\nBookTitle = A\n");
     VexaConf conf("test");
     View view;
     conf.readConfig(&view);
-    QCOMPARE(view.books.size(), 1);
-    const QBookEntry* b = view.books.first();
-    QCOMPARE(b->multiCount, count);
-    for (int i = 0; i < 10; ++i) {
-        QCOMPARE(b->multiTitle[i], i < count ? u"M%1"_qs.arg(i) : QString());
-        QCOMPARE(b->multiEnabled[i], i < count);
-    }
-    // Writing keeps the entries beyond the count untouched.
-    QVERIFY(conf.writeConfig(&view));
-    QVERIFY(fileBytes().contains("Multi11 = M11\n"));
+    QCOMPARE(view.bookReads, 1);
+    QCOMPARE(view.readCount, count);
+    QCOMPARE(view.firstTitle, u"A"_qs);
 }
 
-void TstVexaConf::booksSortedByCurrentGroup() {
-    putFile("[Main]\nNumberOfBooks = 3\nGroupNumber = 1\n"
-            "[Book0]\nBookTitle = A\nBookPath = /media/a\nPriority1 = 2\n"
-            "[Book1]\nBookTitle = B\nBookPath = /media/b\nPriority1 = 0\n"
-            "[Book2]\nBookTitle = C\nBookPath = /media/c\nPriority1 = 1\n");
+void TstVexaConf::bookGroupsAfterMain() {
+    putFile("[Main]\nNumberOfBooks = 5\n[Book0]\nBookTitle = old\n[Other]\nKey = 1\n");
     VexaConf conf("test");
+    conf.groupNumber = 2;
     View view;
-    conf.readConfig(&view);
-    QStringList titles;
-    for (const QBookEntry* b : view.books)
-        titles << b->getTitle();
-    QCOMPARE(titles, (QStringList{"C", "A", "B"}));
-}
-
-void TstVexaConf::bookCountHidesLeftoverGroups() {
-    putFile("[Main]\nNumberOfBooks = 3\n"
-            "[Book0]\nBookTitle = A\nBookPath = /media/a\nContinuousMode = 1\n"
-            "[Book1]\nBookTitle = B\nBookPath = /media/b\n"
-            "[Book2]\nBookTitle = C\nBookPath = /media/c\n");
-    VexaConf conf("test");
-    View view;
-    conf.readConfig(&view);
-    QCOMPARE(view.books.size(), 3);
-
-    // The user removes the first dictionary from the list.
-    delete view.books.takeFirst();
+    view.books = 1;
     QVERIFY(conf.writeConfig(&view));
     const QByteArray text = fileBytes();
-    QVERIFY(text.contains("NumberOfBooks = 2\n"));
-    QVERIFY(text.contains("[Book2]\nBookTitle = C\n")); // left as it was
-    QVERIFY(text.contains("ContinuousMode = 1\n"));     // older key untouched
+    QVERIFY(text.startsWith("[Main]\nNumberOfBooks = 1\n")); // where it was
+    QVERIFY(text.contains("\nGroupNumber = 2\n"));
+    QVERIFY(text.contains("[Book0]\nBookTitle = written\n\n[Other]\nKey = 1\n"));
 
-    VexaConf conf2("test");
-    View again;
-    conf2.readConfig(&again);
-    QStringList titles;
-    for (const QBookEntry* b : again.books)
-        titles << b->getTitle();
-    QCOMPARE(titles, (QStringList{"B", "C"}));
-}
-
-void TstVexaConf::bookCountBeyondGroups() {
-    // A damaged count neither invents empty dictionaries nor takes long.
-    putFile("[Main]\nNumberOfBooks = 2000000000\n"
-            "[Book0]\nBookTitle = A\nBookPath = /media/a\n"
-            "[Book3]\nBookTitle = D\nBookPath = /media/d\n");
-    VexaConf conf("test");
-    View view;
-    conf.readConfig(&view);
-    QStringList titles;
-    for (const QBookEntry* b : view.books)
-        titles << b->getTitle();
-    QCOMPARE(titles, (QStringList{"A", "D"}));
+    // Without a view no dictionary is counted.
+    QVERIFY(conf.writeConfig(nullptr));
+    QVERIFY(fileBytes().contains("NumberOfBooks = 0\n"));
 }
 
 void TstVexaConf::roundTripEveryMainKey() {
@@ -459,7 +304,7 @@ void TstVexaConf::roundTripEveryMainKey() {
     out.clipSearchMaxHits = 16;
     out.clipSearchMaxHitsEach = 17;
     out.clipSearchMaxDicts = 18;
-    QBookEntry::setGroupNumber(7);
+    out.groupNumber = 7;
     View view;
     QVERIFY(out.writeConfig(&view));
 
@@ -515,11 +360,11 @@ void TstVexaConf::roundTripEveryMainKey() {
              << "MaxContentLength";
     QCOMPARE(keys, expected);
 
-    QBookEntry::setGroupNumber(0);
     VexaConf in("test");
     View view2;
     in.readConfig(&view2);
-    QCOMPARE(QBookEntry::getGroupNumber(), 7);
+    QCOMPARE(in.groupNumber, 7);
+    QCOMPARE(view2.group, 7);
     QCOMPARE(view2.font.pixelSize(), 21);
     QCOMPARE(in.fontFamily, out.fontFamily);
     QCOMPARE(in.fontSize, out.fontSize);

@@ -1,0 +1,170 @@
+#include "library/booklist.h"
+
+#include "book/qbookentry.h"
+#include "platform/config.h"
+#include "platform/rootpath.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+const int kMultiMax = 10;       // multiTitle/multiEnabled hold this many
+const int kPriorityStored = 11; // slots 0..10; slot 11 (all dictionaries) is never stored
+
+// Reads one Book%i group into a new dictionary.
+std::unique_ptr<QBookEntry> readBook(const Config& cfg) {
+    int subbook = -1;
+    cfg.tryReadNumEntry("BookSubPos", &subbook);
+    const QString path = cfg.readEntry("BookPath", QString());
+    auto book = std::make_unique<QBookEntry>(cfg.readEntry("BookTitle", QString()), path, subbook);
+
+    book->appendixPath = cfg.readEntry("AppendixPath", QString());
+
+    // Stop-code mode; older versions stored it as two flags.
+    int mode = 0;
+    if (!cfg.tryReadNumEntry("StopCodeMode", &mode)) {
+        mode = 0;
+        if (cfg.readBoolEntry("ContinuousMode", false))
+            mode = 2;
+        else if (cfg.readBoolEntry("AppendixEnabled", false))
+            mode = 1;
+    }
+    book->stopCodeMode = mode;
+
+    if (cfg.hasKey("StopCode0") && cfg.hasKey("StopCode1")) {
+        book->stopCode0 = cfg.readNumEntry("StopCode0", 0);
+        book->stopCode1 = cfg.readNumEntry("StopCode1", 0);
+    } else {
+        book->stopCode0 = 0;
+        book->stopCode1 = 0;
+        // Books known to need the stop code 0x1F09 when none is configured.
+        const bool known = path.startsWith(RootPath::resolve("/hdd3/dict1/genius")) ||
+                           path.startsWith(RootPath::resolve("/hdd3/dict2/kojien")) ||
+                           path.indexOf(QLatin1String("genius"), 1) > 0;
+        if (book->stopCodeMode == 0 && known) {
+            book->stopCodeMode = 5;
+            book->stopCode0 = 0x1F09;
+            book->stopCode1 = 1;
+        }
+    }
+
+    for (int i = 0; i < kPriorityStored; ++i) {
+        book->priority[i] = 0;
+        cfg.tryReadNumEntry(QStringLiteral("Priority%1").arg(i), &book->priority[i]);
+    }
+
+    book->menuEnabled = cfg.readBoolEntry("MenuEnabled", false);
+
+    // -1: not known yet; more than the ten slots cannot be kept.
+    int multi = -1;
+    cfg.tryReadNumEntry("nMulti", &multi);
+    book->multiCount = multi < 0 ? -1 : std::min(multi, kMultiMax);
+    for (int i = 0; i < kMultiMax; ++i) {
+        book->multiTitle[i] = QString();
+        book->multiEnabled[i] = false;
+    }
+    for (int i = 0; i < book->multiCount; ++i) {
+        book->multiTitle[i] = cfg.readEntry(QStringLiteral("Multi%1").arg(i), QString());
+        book->multiEnabled[i] = cfg.readBoolEntry(QStringLiteral("MultiEnable%1").arg(i), false);
+    }
+
+    book->setAltTitle(cfg.readEntry("BookAltTitle", QString()),
+                      cfg.readEntry("BookAltTitleColor", QString()));
+    book->kanaConv = cfg.readBoolEntry("KanaConv", false);
+    return book;
+}
+
+void writeBook(Config& cfg, const QBookEntry* book) {
+    cfg.writeEntry("BookPath", book->path);
+    cfg.writeEntry("AppendixPath", book->appendixPath);
+    cfg.writeEntry("BookSubPos", book->subbook);
+    cfg.writeEntry("BookTitle", book->getTitle());
+    cfg.writeEntry("BookAltTitle", book->getAltTitle());
+    cfg.writeEntry("BookAltTitleColor", book->getAltTitleColor());
+    cfg.writeEntry("KanaConv", book->kanaConv);
+    cfg.writeEntry("StopCodeMode", book->stopCodeMode);
+    cfg.writeEntry("StopCode0", book->stopCode0);
+    cfg.writeEntry("StopCode1", book->stopCode1);
+    for (int i = 0; i < kPriorityStored; ++i)
+        cfg.writeEntry(QStringLiteral("Priority%1").arg(i), book->priority[i]);
+    cfg.writeEntry("MenuEnabled", book->menuEnabled);
+    cfg.writeEntry("nMulti", book->multiCount);
+    const int multi = std::clamp(book->multiCount, 0, kMultiMax);
+    for (int i = 0; i < multi; ++i) {
+        cfg.writeEntry(QStringLiteral("Multi%1").arg(i), book->multiTitle[i]);
+        cfg.writeEntry(QStringLiteral("MultiEnable%1").arg(i), book->multiEnabled[i]);
+    }
+}
+
+// The highest k of the groups "Book<k>" in the file; -1 when there is none.
+int lastBookGroup(const Config& cfg) {
+    int last = -1;
+    for (const QString& name : cfg.groupList()) {
+        bool ok = false;
+        if (name.startsWith(QLatin1String("Book"))) {
+            const int k = name.mid(4).toInt(&ok);
+            if (ok && k >= 0 && name == QStringLiteral("Book%1").arg(k))
+                last = std::max(last, k);
+        }
+    }
+    return last;
+}
+
+} // namespace
+
+BookList::~BookList() {
+    clear();
+}
+
+void BookList::append(std::unique_ptr<QBookEntry> book) {
+    if (book)
+        m_books.append(book.release());
+}
+
+std::unique_ptr<QBookEntry> BookList::takeAt(qsizetype i) {
+    if (i < 0 || i >= m_books.size())
+        return nullptr;
+    return std::unique_ptr<QBookEntry>(m_books.takeAt(i));
+}
+
+std::unique_ptr<QBookEntry> BookList::take(QBookEntry* book) {
+    return takeAt(m_books.indexOf(book));
+}
+
+void BookList::clear() {
+    // Taken out first, so that nothing sees a deleted book in the list.
+    const QList<QBookEntry*> gone = std::exchange(m_books, {});
+    qDeleteAll(gone);
+}
+
+void BookList::sort() {
+    sortBooks(m_books);
+}
+
+void BookList::setGroup(int group) {
+    QBookEntry::setGroupNumber(group);
+    sort();
+}
+
+void BookList::read(Config& cfg, int count, int group) {
+    clear();
+    // Only groups that exist become dictionaries (and a huge count cannot
+    // loop for ever).
+    const int n = std::min(count, lastBookGroup(cfg) + 1);
+    for (int k = 0; k < n; ++k) {
+        const QString name = QStringLiteral("Book%1").arg(k);
+        if (!cfg.hasGroup(name))
+            continue;
+        cfg.setGroup(name);
+        m_books.append(readBook(cfg).release());
+    }
+    setGroup(group);
+}
+
+void BookList::write(Config& cfg) const {
+    for (qsizetype k = 0; k < m_books.size(); ++k) {
+        cfg.setGroup(QStringLiteral("Book%1").arg(k));
+        writeBook(cfg, m_books.at(k));
+    }
+}
