@@ -1,6 +1,7 @@
 // Finding an entry's start must give what the EB Library's forward and
 // backward steps give, at entry starts, just after them, just before them and
 // anywhere else, on the test books and the real books of the shared folder.
+#include "book/position.h"
 #include "book/render.h"
 #include "tests/render/renderbooks.h"
 #include "tests/support/testsupport.h"
@@ -69,18 +70,6 @@ void TestEntryStart::sameAsLibrary_data() {
         QSKIP("neither the test books nor the shared books are there");
 }
 
-namespace {
-
-qint64 address(const EB_Position& p) {
-    return qint64(p.page - 1) * EB_SIZE_PAGE + p.offset;
-}
-
-EB_Position position(qint64 at) {
-    return EB_Position{int(at / EB_SIZE_PAGE + 1), int(at % EB_SIZE_PAGE)};
-}
-
-} // namespace
-
 void TestEntryStart::sameAsLibrary() {
     QFETCH(QString, path);
     QFETCH(int, subbook);
@@ -111,7 +100,7 @@ void TestEntryStart::sameAsLibrary() {
     EB_Position at;
     if (eb_text(&book, &at) == EB_SUCCESS) {
         while (starts.size() < 200000) {
-            starts.push_back(address(at));
+            starts.push_back(textAddress(at));
             if (eb_seek_text(&book, &at) != EB_SUCCESS ||
                 eb_forward_text(&book, appendixUsed) != EB_SUCCESS ||
                 eb_tell_text(&book, &at) != EB_SUCCESS)
@@ -151,7 +140,7 @@ void TestEntryStart::sameAsLibrary() {
                 continue;
             for (int i = 0; i < hitCount; ++i)
                 for (int d = 0; d <= 6; ++d)
-                    places.push_back(address(hits[i].text) + d);
+                    places.push_back(textAddress(hits[i].text) + d);
         }
     }
     std::mt19937 random(7);
@@ -161,7 +150,7 @@ void TestEntryStart::sameAsLibrary() {
 
     int mismatches = 0;
     for (qint64 place : places) {
-        EB_Position fast = position(place);
+        EB_Position fast = textPosition(place);
         EB_Position slow = fast;
         bool fastInside = false, slowInside = false;
         const bool fastOk = eb_seek_text(&book, &fast) == EB_SUCCESS &&
@@ -169,10 +158,10 @@ void TestEntryStart::sameAsLibrary() {
         const bool slowOk = eb_seek_text(&book, &slow) == EB_SUCCESS &&
                             snapByLibrary(&book, appendixUsed, slow, slowInside);
         if (fastOk != slowOk ||
-            (fastOk && (address(fast) != address(slow) || fastInside != slowInside))) {
+            (fastOk && (textAddress(fast) != textAddress(slow) || fastInside != slowInside))) {
             if (++mismatches <= 10)
                 qWarning("at %lld: %d %lld %d, the EB Library %d %lld %d", place, fastOk,
-                         address(fast), fastInside, slowOk, address(slow), slowInside);
+                         textAddress(fast), fastInside, slowOk, textAddress(slow), slowInside);
         }
     }
     eb_finalize_appendix(&app);
@@ -243,19 +232,19 @@ void TestEntryStart::oddEscapeBytes() {
     QCOMPARE(eb_bind(&book, QFile::encodeName(path).constData()), EB_SUCCESS);
     QCOMPARE(eb_subbook_list(&book, codes, &count), EB_SUCCESS);
     QCOMPARE(eb_set_subbook(&book, codes[0]), EB_SUCCESS);
-    const qint64 first = address(EB_Position{page, 0});
+    const qint64 first = textAddress(EB_Position{page, 0});
     int mismatches = 0;
     for (qint64 place = first; place < first + text.size() + 4; ++place) {
-        EB_Position fast = position(place);
+        EB_Position fast = textPosition(place);
         EB_Position slow = fast;
         bool fastInside = false, slowInside = false;
         const bool fastOk = snapToEntry(&book, nullptr, fast, fastInside);
         const bool slowOk = snapByLibrary(&book, nullptr, slow, slowInside);
         if (fastOk != slowOk ||
-            (fastOk && (address(fast) != address(slow) || fastInside != slowInside))) {
+            (fastOk && (textAddress(fast) != textAddress(slow) || fastInside != slowInside))) {
             if (++mismatches <= 10)
                 qWarning("at +%lld: %d %lld %d, the EB Library %d %lld %d", place - first, fastOk,
-                         address(fast) - first, fastInside, slowOk, address(slow) - first,
+                         textAddress(fast) - first, fastInside, slowOk, textAddress(slow) - first,
                          slowInside);
         }
     }
