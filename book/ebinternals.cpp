@@ -10,7 +10,9 @@
 
 namespace EbInternals {
 
-bool readPlainText(EB_Book* book, qint64 from, qint64 count, unsigned char* out, qint64& got) {
+bool readPlainText([[maybe_unused]] EB_Book* book, [[maybe_unused]] qint64 from,
+                   [[maybe_unused]] qint64 count, [[maybe_unused]] unsigned char* out,
+                   qint64& got) {
     got = 0;
 #if QUORL_EB_INTERNALS
     // An uncompressed text file holds the text as it is, at its own
@@ -31,7 +33,6 @@ bool readPlainText(EB_Book* book, qint64 from, qint64 count, unsigned char* out,
     }
     return true;
 #else
-    (void)book, (void)from, (void)count, (void)out;
     return false;
 #endif
 }
@@ -53,7 +54,7 @@ Tail tail;
 
 namespace detail {
 
-void noteWritten(const char* data, size_t length) {
+void noteWritten([[maybe_unused]] const char* data, [[maybe_unused]] size_t length) {
 #if !QUORL_EB_INTERNALS
     if (length >= size_t(Tail::kKept)) {
         std::memcpy(tail.bytes, data + length - Tail::kKept, Tail::kKept);
@@ -64,8 +65,6 @@ void noteWritten(const char* data, size_t length) {
     std::memmove(tail.bytes, tail.bytes + tail.size - keep, size_t(keep));
     std::memcpy(tail.bytes + keep, data, length);
     tail.size = keep + int(length);
-#else
-    (void)data, (void)length;
 #endif
 }
 
@@ -78,8 +77,7 @@ void startWritten() {
 }
 
 #if !QUORL_EB_INTERNALS
-Written written(const EB_Book* book, const char* chunk) {
-    (void)book, (void)chunk;
+Written written(const EB_Book*, const char*) {
     if (tail.size == 0)
         return {Written::Nothing, {}};
     return {Written::Text, QByteArrayView(tail.bytes, tail.size)};
@@ -138,8 +136,9 @@ char asciiOf(unsigned int character) {
 
 } // namespace
 
-int eucToAscii(char (&out)[2], EB_Appendix* appendix, void* container, EB_Hook_Code code, int argc,
-               const unsigned int* argv) {
+int eucToAscii(char (&out)[2], [[maybe_unused]] EB_Appendix* appendix,
+               [[maybe_unused]] void* container, [[maybe_unused]] EB_Hook_Code code,
+               [[maybe_unused]] int argc, const unsigned int* argv) {
 #if QUORL_EB_INTERNALS
     static ScratchBook scratch;
     EB_Book* book = scratch.get();
@@ -154,7 +153,6 @@ int eucToAscii(char (&out)[2], EB_Appendix* appendix, void* container, EB_Hook_C
     context.out_rest_length = 0;
     return count;
 #else
-    (void)appendix, (void)container, (void)code, (void)argc;
     return eucToAsciiByTable(out, argv[0]);
 #endif
 }
@@ -219,26 +217,25 @@ private:
 } // namespace
 #endif
 
-EB_Error_Code searchKeywordPages(EB_Book* book, int startPage, const char* const words[]) {
+EB_Error_Code searchKeywordPages(EB_Book* book, [[maybe_unused]] int startPage,
+                                 const char* const words[]) {
 #if QUORL_EB_INTERNALS
     if (book->subbook_current == nullptr)
         return EB_ERR_NO_CUR_SUB;
     KeywordDescriptorSwap swap(book->subbook_current, startPage);
     return eb_search_keyword(book, words);
 #else
-    (void)startPage;
     return eb_search_cross(book, words);
 #endif
 }
 
-std::optional<KeywordDescriptor> keywordDescriptor(EB_Book* book) {
+std::optional<KeywordDescriptor> keywordDescriptor([[maybe_unused]] EB_Book* book) {
 #if QUORL_EB_INTERNALS
     if (book->subbook_current == nullptr)
         return std::nullopt;
     const EB_Search& k = book->subbook_current->keyword;
     return KeywordDescriptor{k.index_id, k.start_page, k.end_page, k.katakana, k.lower, k.space};
 #else
-    (void)book;
     return std::nullopt;
 #endif
 }

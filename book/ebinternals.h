@@ -41,12 +41,11 @@ inline constexpr bool kEnabled = QUORL_EB_INTERNALS != 0;
 // The code EB_Book::code, which the library makes new at every eb_bind:
 // caches keyed by it are never taken for another binding. Without the fast
 // paths there is no such code and nothing may be kept across reads.
-inline bool bindingCode(const EB_Book* book, int& code) {
+inline bool bindingCode([[maybe_unused]] const EB_Book* book, int& code) {
 #if QUORL_EB_INTERNALS
     code = int(book->code);
     return true;
 #else
-    (void)book;
     code = 0;
     return false;
 #endif
@@ -218,7 +217,8 @@ Written written(const EB_Book* book, const char* chunk);
 
 // The byte written last into the chunk of the read in progress, where it
 // can be seen at no cost and the next byte would fit beside it; -1 otherwise.
-inline int lastByteInChunk(const EB_Book* book, const char* chunk) {
+inline int lastByteInChunk([[maybe_unused]] const EB_Book* book,
+                           [[maybe_unused]] const char* chunk) {
 #if QUORL_EB_INTERNALS
     const EB_Text_Context& context = book->text_context;
     if (context.unprocessed != nullptr || context.out_rest_length < 1 || !chunk ||
@@ -226,7 +226,6 @@ inline int lastByteInChunk(const EB_Book* book, const char* chunk) {
         return -1;
     return static_cast<unsigned char>(context.out[-1]);
 #else
-    (void)book, (void)chunk;
     return -1;
 #endif
 }
@@ -252,11 +251,10 @@ bool textAmongHits(const EB_Hit* hits, int count, const EB_Position& text);
 
 // The size of the binary data selected last, as the library recorded it;
 // -1 where it is not known.
-inline qint64 binarySize(const EB_Book* book) {
+inline qint64 binarySize([[maybe_unused]] const EB_Book* book) {
 #if QUORL_EB_INTERNALS
     return qint64(book->binary_context.size);
 #else
-    (void)book;
     return -1;
 #endif
 }

@@ -243,15 +243,15 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
 
 } // namespace Gaiji
 
-QUORL_HOOK(text_hook_narrow_font) {
-    (void)appendix, (void)container, (void)code;
+EB_Error_Code text_hook_narrow_font(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int argc,
+                                    const unsigned int* argv) {
     if (argc < 1)
         return EB_SUCCESS;
     return Gaiji::writeCharacter(book, Gaiji::Width::Narrow, int(argv[0]));
 }
 
-QUORL_HOOK(text_hook_wide_font) {
-    (void)appendix, (void)container, (void)code;
+EB_Error_Code text_hook_wide_font(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int argc,
+                                  const unsigned int* argv) {
     if (argc < 1)
         return EB_SUCCESS;
     return Gaiji::writeCharacter(book, Gaiji::Width::Wide, int(argv[0]));

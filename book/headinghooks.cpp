@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-QUORL_HOOK(text_hook_gb2312) {
-    (void)appendix, (void)container, (void)code, (void)argc;
+EB_Error_Code text_hook_gb2312(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                               const unsigned int* argv) {
     // Both bytes with bit 7 set, as the GB 2312 codec reads them.
     const unsigned int value = argv[0] | 0x8080;
     char out[sizeof(GB2312_MARK) + 4];
@@ -14,15 +14,15 @@ QUORL_HOOK(text_hook_gb2312) {
     return writeMarkup(book, out);
 }
 
-QUORL_HOOK(text_hook_begin_subscript) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_begin_subscript(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                        const unsigned int*) {
     HookState& state = hookState();
     state.in_subsup = true;
     return writeMarkup(book, state.UseSubSupFont ? "<font face=\"ebsub\">" : "<font size=-1>");
 }
 
-QUORL_HOOK(text_hook_end_subscript) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_end_subscript(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                      const unsigned int*) {
     HookState& state = hookState();
     if (!state.in_subsup)
         return EB_SUCCESS;
@@ -30,15 +30,15 @@ QUORL_HOOK(text_hook_end_subscript) {
     return writeMarkup(book, "</font>");
 }
 
-QUORL_HOOK(text_hook_begin_superscript) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_begin_superscript(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                          const unsigned int*) {
     HookState& state = hookState();
     state.in_subsup = true;
     return writeMarkup(book, state.UseSubSupFont ? "<font face=\"ebsup\">" : "^{");
 }
 
-QUORL_HOOK(text_hook_end_superscript) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_end_superscript(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                        const unsigned int*) {
     HookState& state = hookState();
     if (!state.in_subsup)
         return EB_SUCCESS;

@@ -200,10 +200,10 @@ const EB_Hook textHookTable[] = {
 QString linkTarget(int first, int second) {
     // One per reference, so without the printf machinery.
     char text[32];
-    const auto [middle, firstError] = std::to_chars(text, text + 12, first);
+    // An int always fits in 11 characters, so neither conversion fails.
+    char* const middle = std::to_chars(text, text + 12, first).ptr;
     *middle = '_';
-    const auto [end, secondError] = std::to_chars(middle + 1, middle + 13, second);
-    (void)firstError, (void)secondError; // an int always fits in 11 characters
+    const char* const end = std::to_chars(middle + 1, middle + 13, second).ptr;
     return QString::fromLatin1(text, end - text);
 }
 
@@ -231,8 +231,8 @@ EB_Error_Code closeLink(EB_Book* book, QBookEntry* entry, const QString& target)
 
 // Hooks whose output is complete here.
 
-QUORL_HOOK(text_hook_null) {
-    (void)book, (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_null(EB_Book*, EB_Appendix*, void*, EB_Hook_Code, int,
+                             const unsigned int*) {
     return EB_SUCCESS;
 }
 
@@ -370,7 +370,8 @@ Q_NEVER_INLINE EB_Error_Code narrowCharacter(EB_Book* book, EB_Appendix* appendi
 
 // Called for nearly every character of narrow text, so the plain characters
 // are a table lookup and one write.
-QUORL_HOOK(text_hook_narrow_jisx0208) {
+EB_Error_Code text_hook_narrow_jisx0208(EB_Book* book, EB_Appendix* appendix, void* container,
+                                        EB_Hook_Code code, int argc, const unsigned int* argv) {
     const unsigned int character = argv[0];
     // Before the table is built, the full way builds it.
     const NarrowTable* table = builtNarrowTable.load(std::memory_order_acquire);
@@ -395,20 +396,20 @@ QUORL_HOOK(text_hook_narrow_jisx0208) {
 
 // Only where the library's own writes cannot be seen (see
 // EbInternals::kLibraryWritesWideCharacters): the same two bytes it writes.
-QUORL_HOOK(text_hook_wide_jisx0208) {
-    (void)appendix, (void)container, (void)code, (void)argc;
+EB_Error_Code text_hook_wide_jisx0208(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                      const unsigned int* argv) {
     return EbInternals::writeBytes(book, static_cast<unsigned char>((argv[0] >> 8) & 0xFF),
                                    static_cast<unsigned char>(argv[0] & 0xFF));
 }
 
-QUORL_HOOK(text_hook_iso8859_1) {
-    (void)appendix, (void)container, (void)code, (void)argc;
+EB_Error_Code text_hook_iso8859_1(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                  const unsigned int* argv) {
     const char byte = static_cast<char>(argv[0] & 0xFF);
     return writeBookText(book, QByteArrayView(&byte, 1));
 }
 
-QUORL_HOOK(hook_initialize) {
-    (void)book, (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code hook_initialize(EB_Book*, EB_Appendix*, void*, EB_Hook_Code, int,
+                              const unsigned int*) {
     HookState& state = hookState();
     state.isHookKeyword = false;
     state.isInReference = false;
@@ -417,8 +418,8 @@ QUORL_HOOK(hook_initialize) {
 
 // Entry text.
 
-QUORL_HOOK(text_hook_newline) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_newline(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                const unsigned int*) {
     HookState& state = hookState();
     // The EB Library calls this at the escape's first byte; the next line
     // starts two bytes on. Where the read is, as eb_tell_text tells it (a
@@ -432,8 +433,8 @@ QUORL_HOOK(text_hook_newline) {
     return writeMarkup(book, "<p>");
 }
 
-QUORL_HOOK(text_hook_begin_reference) {
-    (void)appendix, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_begin_reference(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code,
+                                        int, const unsigned int*) {
     hookState().isInReference = true;
     const EB_Error_Code error = writeMarkup(book, "&nbsp;");
     if (error != EB_SUCCESS)
@@ -441,16 +442,16 @@ QUORL_HOOK(text_hook_begin_reference) {
     return openLink(book, static_cast<QBookEntry*>(container));
 }
 
-QUORL_HOOK(text_hook_end_reference) {
-    (void)appendix, (void)code;
+EB_Error_Code text_hook_end_reference(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code,
+                                      int argc, const unsigned int* argv) {
     hookState().isInReference = false;
     // A reference end without a target leaves the link without one.
     const QString target = argc >= 3 ? linkTarget(int(argv[1]), int(argv[2])) : QString();
     return closeLink(book, static_cast<QBookEntry*>(container), target);
 }
 
-QUORL_HOOK(text_hook_begin_image_group) {
-    (void)appendix, (void)code;
+EB_Error_Code text_hook_begin_image_group(EB_Book* book, EB_Appendix*, void* container,
+                                          EB_Hook_Code, int argc, const unsigned int* argv) {
     hookState().isInReference = true;
     EB_Error_Code error = writeMarkup(book, " ");
     if (error == EB_SUCCESS && argc >= 3)
@@ -461,14 +462,14 @@ QUORL_HOOK(text_hook_begin_image_group) {
     return writeMarkup(book, "[Image]");
 }
 
-QUORL_HOOK(text_hook_end_image_group) {
-    (void)appendix, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_end_image_group(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code,
+                                        int, const unsigned int*) {
     hookState().isInReference = false;
     return closeLink(book, static_cast<QBookEntry*>(container));
 }
 
-QUORL_HOOK(text_hook_begin_decoration) {
-    (void)appendix, (void)container, (void)code;
+EB_Error_Code text_hook_begin_decoration(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int argc,
+                                         const unsigned int* argv) {
     HookState& state = hookState();
     const int depth = state.n_decoration++;
     if (depth < 0 || depth >= int(std::size(state.decoration)))
@@ -478,8 +479,8 @@ QUORL_HOOK(text_hook_begin_decoration) {
     return writeMarkup(book, kind == 1 ? QByteArrayView("<i>") : QByteArrayView("<b>"));
 }
 
-QUORL_HOOK(text_hook_end_decoration) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_end_decoration(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                       const unsigned int*) {
     HookState& state = hookState();
     const int depth = state.n_decoration;
     // An end without a beginning must not take the depth below zero, where
@@ -493,26 +494,26 @@ QUORL_HOOK(text_hook_end_decoration) {
                                                               : QByteArrayView("</b>"));
 }
 
-QUORL_HOOK(text_hook_begin_emphasis) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_begin_emphasis(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                       const unsigned int*) {
     return writeMarkup(book, "<em>");
 }
 
-QUORL_HOOK(text_hook_end_emphasis) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_end_emphasis(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                     const unsigned int*) {
     return writeMarkup(book, "</em>");
 }
 
-QUORL_HOOK(text_hook_begin_keyword) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_begin_keyword(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                      const unsigned int*) {
     HookState& state = hookState();
     state.isHookKeyword = true;
     state.keyword_in = true;
     return writeMarkup(book, "<strong>");
 }
 
-QUORL_HOOK(text_hook_end_keyword) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code text_hook_end_keyword(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                                    const unsigned int*) {
     HookState& state = hookState();
     if (!state.keyword_in)
         return EB_SUCCESS;

@@ -127,41 +127,42 @@ EB_Error_Code closeLink(EB_Book* book, QBookEntry* entry, const QString& target 
 extern const EB_Hook headingHookTable[];
 extern const EB_Hook textHookTable[];
 
-#define QUORL_HOOK(name)                                                                           \
-    EB_Error_Code name(EB_Book* book, EB_Appendix* appendix, void* container, EB_Hook_Code code,   \
-                       int argc, const unsigned int* argv)
+// The type of every hook function, as eb_set_hooks takes them; it declares
+// them below (the definitions write their parameters out).
+using HookFunction = EB_Error_Code(EB_Book* book, EB_Appendix* appendix, void* container,
+                                   EB_Hook_Code code, int argc, const unsigned int* argv);
 
-QUORL_HOOK(text_hook_null);
-QUORL_HOOK(text_hook_narrow_font);
-QUORL_HOOK(text_hook_wide_font);
-QUORL_HOOK(text_hook_narrow_jisx0208);
-QUORL_HOOK(text_hook_wide_jisx0208);
-QUORL_HOOK(text_hook_iso8859_1);
-QUORL_HOOK(text_hook_gb2312);
-QUORL_HOOK(text_hook_newline);
-QUORL_HOOK(text_hook_begin_reference);
-QUORL_HOOK(text_hook_end_reference);
-QUORL_HOOK(text_hook_graphic_reference);
-QUORL_HOOK(text_hook_begin_image_group);
-QUORL_HOOK(text_hook_end_image_group);
-QUORL_HOOK(text_hook_begin_subscript);
-QUORL_HOOK(text_hook_end_subscript);
-QUORL_HOOK(text_hook_begin_superscript);
-QUORL_HOOK(text_hook_end_superscript);
-QUORL_HOOK(text_hook_begin_decoration);
-QUORL_HOOK(text_hook_end_decoration);
-QUORL_HOOK(text_hook_begin_emphasis);
-QUORL_HOOK(text_hook_end_emphasis);
-QUORL_HOOK(text_hook_begin_keyword);
-QUORL_HOOK(text_hook_end_keyword);
-QUORL_HOOK(hook_begin_jpeg);
-QUORL_HOOK(hook_begin_bmp);
-QUORL_HOOK(hook_end_color);
-QUORL_HOOK(hook_end_in_color);
-QUORL_HOOK(hook_begin_mono);
-QUORL_HOOK(hook_end_mono);
-QUORL_HOOK(hook_begin_wave);
-QUORL_HOOK(hook_end_wave);
-QUORL_HOOK(hook_begin_mpeg);
-QUORL_HOOK(hook_end_mpeg);
-QUORL_HOOK(hook_initialize);
+HookFunction text_hook_null;
+HookFunction text_hook_narrow_font;
+HookFunction text_hook_wide_font;
+HookFunction text_hook_narrow_jisx0208;
+HookFunction text_hook_wide_jisx0208;
+HookFunction text_hook_iso8859_1;
+HookFunction text_hook_gb2312;
+HookFunction text_hook_newline;
+HookFunction text_hook_begin_reference;
+HookFunction text_hook_end_reference;
+HookFunction text_hook_graphic_reference;
+HookFunction text_hook_begin_image_group;
+HookFunction text_hook_end_image_group;
+HookFunction text_hook_begin_subscript;
+HookFunction text_hook_end_subscript;
+HookFunction text_hook_begin_superscript;
+HookFunction text_hook_end_superscript;
+HookFunction text_hook_begin_decoration;
+HookFunction text_hook_end_decoration;
+HookFunction text_hook_begin_emphasis;
+HookFunction text_hook_end_emphasis;
+HookFunction text_hook_begin_keyword;
+HookFunction text_hook_end_keyword;
+HookFunction hook_begin_jpeg;
+HookFunction hook_begin_bmp;
+HookFunction hook_end_color;
+HookFunction hook_end_in_color;
+HookFunction hook_begin_mono;
+HookFunction hook_end_mono;
+HookFunction hook_begin_wave;
+HookFunction hook_end_wave;
+HookFunction hook_begin_mpeg;
+HookFunction hook_end_mpeg;
+HookFunction hook_initialize;

@@ -305,8 +305,8 @@ int getJpegBinary(EB_Book* book, char** data, BinaryRead read) {
 
 // Hooks.
 
-QUORL_HOOK(hook_begin_jpeg) {
-    (void)book, (void)appendix, (void)code;
+EB_Error_Code hook_begin_jpeg(EB_Book*, EB_Appendix*, void* container, EB_Hook_Code, int argc,
+                              const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
     if (argc < 4)
         return EB_SUCCESS;
@@ -315,8 +315,8 @@ QUORL_HOOK(hook_begin_jpeg) {
     return EB_SUCCESS;
 }
 
-QUORL_HOOK(hook_begin_bmp) {
-    (void)book, (void)appendix, (void)code;
+EB_Error_Code hook_begin_bmp(EB_Book*, EB_Appendix*, void* container, EB_Hook_Code, int argc,
+                             const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
     if (argc < 4)
         return EB_SUCCESS;
@@ -325,8 +325,8 @@ QUORL_HOOK(hook_begin_bmp) {
     return EB_SUCCESS;
 }
 
-QUORL_HOOK(hook_end_color) {
-    (void)appendix, (void)code, (void)argc, (void)argv;
+EB_Error_Code hook_end_color(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int,
+                             const unsigned int*) {
     QBookEntry* entry = entryOf(container);
     // Only a colour picture that began is shown.
     if (entry->graphicKind != 1 && entry->graphicKind != 2)
@@ -336,8 +336,8 @@ QUORL_HOOK(hook_end_color) {
     return error;
 }
 
-QUORL_HOOK(hook_end_in_color) {
-    (void)appendix, (void)code, (void)argc, (void)argv;
+EB_Error_Code hook_end_in_color(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int,
+                                const unsigned int*) {
     QBookEntry* entry = entryOf(container);
     if (entry->graphicKind != 1 && entry->graphicKind != 2)
         return EB_SUCCESS;
@@ -346,8 +346,8 @@ QUORL_HOOK(hook_end_in_color) {
     return error;
 }
 
-QUORL_HOOK(hook_begin_mono) {
-    (void)book, (void)appendix, (void)code;
+EB_Error_Code hook_begin_mono(EB_Book*, EB_Appendix*, void* container, EB_Hook_Code, int argc,
+                              const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
     entry->graphicKind = 3;
     entry->monoHeight = argc > 2 ? int(argv[2]) : 0;
@@ -355,8 +355,8 @@ QUORL_HOOK(hook_begin_mono) {
     return EB_SUCCESS;
 }
 
-QUORL_HOOK(hook_end_mono) {
-    (void)appendix, (void)code;
+EB_Error_Code hook_end_mono(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int argc,
+                            const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
     if (entry->graphicKind != 3 || argc < 3)
         return EB_SUCCESS;
@@ -396,8 +396,8 @@ QUORL_HOOK(hook_end_mono) {
     return error;
 }
 
-QUORL_HOOK(hook_begin_wave) {
-    (void)appendix, (void)code;
+EB_Error_Code hook_begin_wave(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int argc,
+                              const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
     hookState().isInReference = true;
     MMItem item;
@@ -411,14 +411,14 @@ QUORL_HOOK(hook_begin_wave) {
     return openLink(book, entry, linkTarget(-1, int(entry->mmItems.size()) - 1));
 }
 
-QUORL_HOOK(hook_end_wave) {
-    (void)appendix, (void)code, (void)argc, (void)argv;
+EB_Error_Code hook_end_wave(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int,
+                            const unsigned int*) {
     hookState().isInReference = false;
     return closeLink(book, entryOf(container));
 }
 
-QUORL_HOOK(hook_begin_mpeg) {
-    (void)appendix, (void)code;
+EB_Error_Code hook_begin_mpeg(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int argc,
+                              const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
     hookState().isInReference = true;
     MMItem item;
@@ -432,14 +432,14 @@ QUORL_HOOK(hook_begin_mpeg) {
     return error;
 }
 
-QUORL_HOOK(hook_end_mpeg) {
-    (void)appendix, (void)code, (void)argc, (void)argv;
+EB_Error_Code hook_end_mpeg(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int,
+                            const unsigned int*) {
     hookState().isInReference = false;
     return closeLink(book, entryOf(container));
 }
 
-QUORL_HOOK(text_hook_graphic_reference) {
-    (void)appendix, (void)code;
+EB_Error_Code text_hook_graphic_reference(EB_Book* book, EB_Appendix*, void* container,
+                                          EB_Hook_Code, int argc, const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
     MMItem item;
     item.type = 3;

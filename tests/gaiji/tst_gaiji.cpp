@@ -104,8 +104,8 @@ struct OpenBook {
 // calls at the start of one and brackets what they write.
 std::function<void(EB_Book*)> g_action;
 
-QUORL_HOOK(runAction) {
-    (void)appendix, (void)container, (void)code, (void)argc, (void)argv;
+EB_Error_Code runAction(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int,
+                        const unsigned int*) {
     if (g_action) {
         const auto action = std::move(g_action);
         g_action = nullptr;

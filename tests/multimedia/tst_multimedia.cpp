@@ -599,8 +599,6 @@ void TstMultimedia::getBinaryHandsOverAMallocBuffer() {
     QCOMPARE(QByteArray(data, length), m_jpeg);
     free(data);
     position = EB_Position{pageOf("colour picture at full size"), 0};
-    const int page = m_cases.first().page;
-    (void)page;
     render(m_entry.get(), m_cases.first().page);
     position = m_entry->mmItems[0].position;
     QCOMPARE(eb_set_binary_color_graphic(&m_entry->book, &position), EB_SUCCESS);

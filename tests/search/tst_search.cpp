@@ -77,8 +77,7 @@ QStringList multiWords(std::initializer_list<const char*> words) {
 // A KAKASI stand-in that counts calls and reads every word as りんご.
 int g_fakeCalls = 0;
 int g_fakeFrees = 0;
-char* fakeKakasiDo(const char* word) {
-    (void)word;
+char* fakeKakasiDo(const char*) {
     ++g_fakeCalls;
     const QByteArray reading = euc("りんご");
     return strdup(reading.constData());

@@ -12,9 +12,7 @@ namespace {
 // Japanese translation does.
 class FullWidthMarkers : public QTranslator {
 public:
-    QString translate(const char* context, const char* source, const char* disambiguation,
-                      int n) const override {
-        (void)disambiguation, (void)n;
+    QString translate(const char* context, const char* source, const char*, int) const override {
         if (qstrcmp(context, "QBookEntry") != 0)
             return QString();
         static const QHash<QByteArray, QString> table = {
