@@ -10,17 +10,11 @@
 #include "platform/replacefile.h"
 #include "platform/rootpath.h"
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 extern "C" {
 #include <eb/binary.h>
