@@ -6,9 +6,9 @@
 #include "forms/idmenu.h"
 #include "library/booklistrows.h"
 #include "library/bookoptionsfromconf.h"
+#include "library/groupsearch.h"
 #include "library/places.h"
 #include "platform/imageregistry.h"
-#include "view/groupsearch.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
 
@@ -233,56 +233,48 @@ void Vexa::lookup(const QString& word) {
 }
 
 void Vexa::search() {
-    int mode = config->currentMatch;
-    QString word = searchLine ? searchLine->currentText() : QString();
+    const QString word = searchLine ? searchLine->currentText() : QString();
     // Images of earlier entries and rows are no longer needed.
     ImageRegistry::clear();
 
+    if (word.isEmpty()) {
+        EntryList->clear();
+        contentMode(1, false);
+        if (QBookEntry::getGroupNumber() == 10)
+            showSelectedMenu();
+        else
+            setContentText(QString());
+        return;
+    }
+
     GroupSearch::Request request;
     request.group = QBookEntry::getGroupNumber();
-    request.stemming = false; // the passes run here, so the line can follow them
+    request.word = word;
+    request.mode = config->currentMatch;
+    request.stemming = config->stemming;
     if (config->quickLookup)
         request.limits = {config->clipSearchMaxDicts, config->clipSearchMaxHits,
                           config->clipSearchMaxHitsEach};
-
-    // One pass per word and mode; stemming retries with an ever shorter
-    // word, so the passes end after at most length + 1 of them.
-    for (;;) {
+    // Every pass starts on an empty list. A pass with a shortened word puts
+    // on the line what Return would search next: that word, forward.
+    request.onPass = [this, &word](const GroupSearch::Pass& pass) {
+        if (pass.word != word)
+            setSearchText(pass.word + QLatin1Char('*'));
         EntryList->clear();
         contentMode(1, false);
+    };
+    const GroupSearch::Result result = GroupSearch::run(books.entries(), request);
+    addHitRows(result.rows);
 
-        if (word.isEmpty()) {
-            if (request.group == 10)
-                showSelectedMenu();
-            else
-                setContentText(QString());
-            return;
-        }
-
-        request.word = word;
-        request.mode = mode;
-        const GroupSearch::Result result = GroupSearch::run(books.entries(), request);
-        addHitRows(result.rows);
-
-        if (result.searched == 0) {
-            contentMode(2);
-            setContentText(tr("No dictionary"));
-            return;
-        }
-        if (!result.rows.isEmpty())
-            break;
-        if (config->stemming && mode == QBookEntry::ExactMatch) {
-            mode = QBookEntry::ForwardMatch;
-            continue;
-        }
-        if (!config->stemming || GroupSearch::characterCount(word) < 2) {
-            contentMode(2);
-            setContentText(tr("No matches"));
-            return;
-        }
-        word = GroupSearch::withoutLastCharacter(word);
-        // The line shows what Return would search next: the shorter word forward.
-        setSearchText(word + QLatin1Char('*'));
+    if (result.searched == 0) {
+        contentMode(2);
+        setContentText(tr("No dictionary"));
+        return;
+    }
+    if (result.rows.isEmpty()) {
+        contentMode(2);
+        setContentText(tr("No matches"));
+        return;
     }
 
     EntryList->setCurrentRow(0);

@@ -2,7 +2,7 @@
 #include "book/eblibrary.h"
 #include "config/vexaconf.h"
 #include "library/booklist.h"
-#include "view/groupsearch.h"
+#include "library/groupsearch.h"
 #include "view/vexabase.h"
 #include "view/viewfrontend.h"
 

@@ -7,7 +7,7 @@
 // one-word look-up.
 //   bench_lookup [--runs N] [--words N] [--keep]
 // --keep leaves the root, settings and word files behind for profiling.
-#include "app/lookup.h"
+#include "book/htmltext.h"
 #include "book/qbookentry.h"
 #include "library/places.h"
 #include "platform/textcodec.h"

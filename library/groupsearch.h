@@ -2,6 +2,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QBookEntry;
 
 // One word searched over the dictionaries of one group, with the retries of
@@ -17,6 +19,13 @@ struct Limits {
     int maxHitsEach = -1; // rows per dictionary
 };
 
+// A pass about to run: the word and mode it searches; number counts from 1.
+struct Pass {
+    QString word;
+    int mode = 2;
+    int number = 1;
+};
+
 struct Request {
     int group = 0; // 0..11; a dictionary takes part when its slot is above 0
     QString word;  // as typed, marker characters included
@@ -28,6 +37,9 @@ struct Request {
     // The view loads it at start instead; a command that looks up a few
     // words should not pay for the trial conversion up front.
     bool loadKanaOnDemand = false;
+    // Called as each pass begins, before any dictionary is asked, so that a
+    // search line can show what the pass searches; may be empty.
+    std::function<void(const Pass& pass)> onPass;
 };
 
 // One row of the hit list: hit hitIndex of book, with its heading (HTML).

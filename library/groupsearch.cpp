@@ -1,4 +1,4 @@
-#include "view/groupsearch.h"
+#include "library/groupsearch.h"
 
 #include "book/kanaconv.h"
 #include "book/qbookentry.h"
@@ -32,6 +32,8 @@ void runPass(const QList<QBookEntry*>& books, const Request& request, const QStr
     result.word = word;
     result.mode = mode;
     ++result.passes;
+    if (request.onPass)
+        request.onPass(Pass{word, mode, result.passes});
 
     for (QBookEntry* book : books) {
         if (request.group < 0 || request.group >= 12 || book->priority[request.group] <= 0)
