@@ -55,7 +55,7 @@ class Lookup {
 public:
     explicit Lookup(const LookupOptions& options) : m_options(options) {}
     ~Lookup() {
-        // The books go before the settings they read their limits from.
+        // The dictionaries go first, then the settings, as when the window closes.
         m_target.reset();
         delete config;
         config = nullptr;

@@ -9,6 +9,24 @@ namespace GroupSearch {
 
 namespace {
 
+// The word without its last character; a character outside the BMP goes as a whole.
+QString withoutLastCharacter(const QString& word) {
+    qsizetype n = word.size() - 1;
+    if (n > 0 && word.at(n).isLowSurrogate() && word.at(n - 1).isHighSurrogate())
+        --n;
+    return word.left(std::max<qsizetype>(0, n));
+}
+
+// Characters as the user sees them: a surrogate pair counts once.
+qsizetype characterCount(const QString& word) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        if (!(word.at(i).isLowSurrogate() && i > 0 && word.at(i - 1).isHighSurrogate()))
+            ++count;
+    }
+    return count;
+}
+
 bool isAscii(const QString& word) {
     return std::all_of(word.cbegin(), word.cend(), [](QChar c) { return c.unicode() < 0x80; });
 }
@@ -82,22 +100,6 @@ Result run(const QList<QBookEntry*>& books, const Request& request) {
             return result;
         word = withoutLastCharacter(word);
     }
-}
-
-QString withoutLastCharacter(const QString& word) {
-    qsizetype n = word.size() - 1;
-    if (n > 0 && word.at(n).isLowSurrogate() && word.at(n - 1).isHighSurrogate())
-        --n;
-    return word.left(std::max<qsizetype>(0, n));
-}
-
-qsizetype characterCount(const QString& word) {
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < word.size(); ++i) {
-        if (!(word.at(i).isLowSurrogate() && i > 0 && word.at(i - 1).isHighSurrogate()))
-            ++count;
-    }
-    return count;
 }
 
 } // namespace GroupSearch

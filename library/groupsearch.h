@@ -63,9 +63,4 @@ struct Result {
 // shorter each time, down to one character. An empty word asks nobody.
 Result run(const QList<QBookEntry*>& books, const Request& request);
 
-// The word without its last character; a character outside the BMP goes as a whole.
-QString withoutLastCharacter(const QString& word);
-// Characters as the user sees them: a surrogate pair counts once.
-qsizetype characterCount(const QString& word);
-
 } // namespace GroupSearch
