@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 const std::array<LinkKey, 32> LinkKeys = {{
@@ -821,6 +822,68 @@ QByteArray makeLinks(QByteArrayView head, QByteArrayView text, QByteArrayView ta
 
 namespace {
 
+constexpr QByteArrayView kPageStart("<html><body>");
+constexpr QByteArrayView kPageEnd("</body></html>");
+
+// Gives the hook state and the page's lists to a new read.
+void prepareRead(QBookEntry& entry, QBookBrowser* browser) {
+    HookState& state = hookState();
+    state.startRead();
+    state.qbb = browser;
+    state.UseSubSupFont = QBookEntry::options().useSubSupFont;
+    state.vexa_stop_code0 = entry.stopCode0;
+    state.vexa_stop_code1 = entry.stopCode1;
+    entry.positionList.clear();
+    entry.graphicKind = 0;
+    entry.imageCount = 0;
+    entry.mmItems.clear();
+}
+
+// The page of a book that could not be opened: it says which book it is.
+QString notOpenedPage(const QBookEntry& entry) {
+    QByteArray page = kPageStart.toByteArray();
+    page += kPageEnd;
+    page += "\n\nNot Opened\n";
+    page += htmlEscape(
+        QString(entry.title + QStringLiteral(" (") + entry.path + QLatin1Char(')')).toUtf8());
+    page += '\n';
+    return QString::fromUtf8(page);
+}
+
+// What a place of the text starts with: an indirection (1F 4B page offset
+// 1F 6B), an image page (1F 4C) or anything else.
+enum class PlaceStart { Text, Indirection, ImagePage };
+
+// Looks at the first bytes at position; nullopt when the text cannot be
+// read there. The first place's bytes come from a window on the bytes
+// around it, which stay in the cache for the search for the entry's start.
+std::optional<PlaceStart> placeStart(EB_Book* book, const EB_Position& position, bool first) {
+    if (eb_seek_text(book, &position) != EB_SUCCESS)
+        return std::nullopt;
+    unsigned char head[10] = {};
+    ssize_t got = 0;
+    bool fromWindow = false;
+    if (first && entrystart::walkable(book)) {
+        const qint64 here = textAddress(position);
+        entrystart::Raw window;
+        if (window.read(book, here, entrystart::kBehind, entrystart::kAhead)) {
+            got = ssize_t(qBound<qint64>(0, window.base + window.size - here, sizeof head));
+            std::memcpy(head, window.at(here), size_t(got));
+            fromWindow = true;
+        } else if (eb_seek_text(book, &position) != EB_SUCCESS) {
+            return std::nullopt; // the failed read moved on
+        }
+    }
+    if (!fromWindow &&
+        eb_read_rawtext(book, sizeof head, reinterpret_cast<char*>(head), &got) != EB_SUCCESS)
+        got = 0;
+    if (got >= 10 && head[0] == 0x1F && head[1] == 0x4B && head[9] == 0x6B)
+        return PlaceStart::Indirection;
+    if (got >= 2 && head[0] == 0x1F && head[1] == 0x4C)
+        return PlaceStart::ImagePage;
+    return PlaceStart::Text;
+}
+
 // One place met while following image groups; shown marks an image page the
 // user saw (as opposed to an indirection that merely led on).
 struct Visit {
@@ -828,105 +891,242 @@ struct Visit {
     bool shown;
 };
 
+// Moves position past image groups to the text that is to be read; false
+// when none is. An indirection leads on to another place, an image page
+// lets the user pick one. Going back from a page the user left without
+// choosing returns to the image page before it, past indirections, so that
+// closing a page never shows it again; an indirection that leads to a place
+// already passed is a loop and ends the read.
+bool followImageGroups(QBookEntry& entry, EB_Position& position) {
+    QVector<Visit> visited;
+    for (int step = 0;; ++step) {
+        if (step >= kMaxImageGroupSteps) {
+            std::fprintf(stderr, "image groups at %d:%d lead on too long\n", position.page,
+                         position.offset);
+            return false;
+        }
+        const std::optional<PlaceStart> start = placeStart(&entry.book, position, step == 0);
+        if (!start)
+            return false;
+        if (*start == PlaceStart::Text)
+            return true;
+        visited.append(Visit{position, *start == PlaceStart::ImagePage});
+        EB_Position next = position;
+        if (entry.showImageGroup(next)) {
+            if (*start == PlaceStart::Indirection) {
+                for (const Visit& v : visited)
+                    if (!v.shown && samePosition(v.position, next)) {
+                        std::fprintf(stderr, "image groups at %d:%d lead in a circle\n", next.page,
+                                     next.offset);
+                        return false;
+                    }
+            }
+            std::fprintf(stderr, "goto %d:%d\n", next.page, next.offset);
+            position = next;
+            continue;
+        }
+        // Back to the image page before this one, if there is one.
+        visited.removeLast();
+        while (!visited.isEmpty() && !visited.last().shown)
+            visited.removeLast();
+        if (visited.isEmpty())
+            return false;
+        position = visited.takeLast().position;
+    }
+}
+
+// The read of an entry's text through the text hooks, from where the book
+// is seeked to, until the text stops or the length limit is reached.
+class EntryTextRead {
+public:
+    // start is where the book is seeked to; insideEntry says it is not an
+    // entry's start (see snapToEntry).
+    EntryTextRead(QBookEntry& entry, EB_Appendix* appendix, const EB_Position& start,
+                  bool insideEntry, int maxContentLength, BookFrontend::Progress* progress)
+        : failedAt(start), m_entry(entry), m_appendix(appendix), m_state(hookState()),
+          m_maxContentLength(maxContentLength), m_progress(progress) {
+        m_limit = maxContentLength;
+        m_passes = 1;
+        if (entry.stopCodeMode == 2) {
+            m_limit = 5 * qint64(maxContentLength);
+            m_passes = 50;
+        }
+        m_hardLimit = m_limit + kReferenceAllowance;
+        m_stopAtKeyword = entry.stopCodeMode == 3 && insideEntry;
+    }
+
+    // Mode 2 reads on over up to 50 stops.
+    void run() {
+        EbInternals::startWritten();
+        for (int passes = m_passes; passes > 0;) {
+            if (readPass())
+                break;
+            if (--passes > 0 && eb_forward_text(&m_entry.book, m_appendix) != EB_SUCCESS)
+                break;
+        }
+        m_state.textChunk = nullptr; // the buffer ends with this read
+    }
+
+    QByteArray text;
+    qint64 total = 0;
+    // The length limit cut the text.
+    bool truncated = false;
+    EB_Error_Code error = EB_SUCCESS;
+    // Where the failed read started.
+    EB_Position failedAt;
+
+private:
+    // Reads chunks until the text stops; true when the read is over: the
+    // length limit or mode 3's next keyword came, or a read failed.
+    bool readPass() {
+        for (;;) {
+            if (m_progress)
+                m_progress->setDone(qMin<qint64>(total, m_maxContentLength));
+            EB_Position at;
+            if (eb_tell_text(&m_entry.book, &at) != EB_SUCCESS)
+                at = EB_Position{-1, 0};
+            ssize_t length = 0;
+            m_state.textChunk = m_buffer;
+            m_state.chunkFollowsBreak = text.isEmpty() || endsInBreak(text);
+            const EB_Error_Code readError = eb_read_text(
+                &m_entry.book, m_appendix, &m_entry.textHooks, &m_entry, kChunk, m_buffer, &length);
+            if (readError != EB_SUCCESS) {
+                std::fprintf(stderr, "eb_read_text\n%s\n%s\n", eb_error_string(readError),
+                             eb_error_message(readError));
+                error = readError;
+                failedAt = at;
+                total = 0;
+                return true;
+            }
+            if (length <= 0)
+                return false;
+            if (m_stopAtKeyword && m_state.isHookKeyword) {
+                if (appendUpToKeyword(length))
+                    return true;
+                if (eb_is_text_stopped(&m_entry.book))
+                    return false;
+                continue;
+            }
+            text.append(m_buffer, length);
+            total += length;
+            if (eb_is_text_stopped(&m_entry.book))
+                return false;
+            if (total < m_limit || (m_state.isInReference && total < m_hardLimit))
+                continue;
+            truncated = true;
+            return true;
+        }
+    }
+
+    // Mode 3: the text ends where the next keyword starts. Its tag may have
+    // been written into this chunk or, when the chunk was full, into the
+    // next one. True when the text ended.
+    bool appendUpToKeyword(ssize_t length) {
+        if (m_keywordSearchFrom < 0)
+            m_keywordSearchFrom = qMax<qsizetype>(0, text.size() - 7);
+        text.append(m_buffer, length);
+        total += length;
+        const qsizetype cut = text.indexOf("<strong>", m_keywordSearchFrom);
+        if (cut >= 0) {
+            total -= text.size() - cut;
+            text.truncate(cut);
+            return true;
+        }
+        m_keywordSearchFrom = qMax<qsizetype>(0, text.size() - 7);
+        return false;
+    }
+
+    QBookEntry& m_entry;
+    EB_Appendix* m_appendix;
+    HookState& m_state;
+    const int m_maxContentLength;
+    BookFrontend::Progress* m_progress;
+    qint64 m_limit = 0;
+    qint64 m_hardLimit = 0;
+    int m_passes = 1;
+    bool m_stopAtKeyword = false;
+    qsizetype m_keywordSearchFrom = -1; // where "<strong>" may start once a keyword began
+    char m_buffer[kChunk];
+};
+
+// Ends a text the length limit or a reference cut: the link the text left
+// open is closed, and a cut text gets a More link.
+void finishText(QBookEntry& entry, QByteArray& text, bool truncated, const EB_Position& start) {
+    HookState& state = hookState();
+    if (state.openLink >= 0 && state.openLink < entry.positionList.size() &&
+        !entry.positionList[state.openLink].isEmpty())
+        text += "</a>";
+    state.openLink = -1;
+    if (!truncated)
+        return;
+    // More continues after the last newline shown. Without one after the
+    // start, that would show the same text again, so it continues where
+    // reading stopped.
+    EB_Position more = state.last_newline;
+    if (textAddress(more) <= textAddress(start) && eb_tell_text(&entry.book, &more) != EB_SUCCESS)
+        more = start;
+    text += "<br>\n ";
+    text += INSERT_MARK;
+    text += "[[More]]</a>";
+    entry.positionList.append(linkTarget(more.page, more.offset));
+}
+
+// The page of a read that gave no text: what came, and where and why it
+// failed. The text position is put back where it was before the read.
+QString readErrorPage(QBookEntry& entry, const EntryTextRead& read, EB_Position remembered) {
+    if (remembered.page != -1)
+        eb_seek_text(&entry.book, &remembered);
+    QByteArray page = makeLinks(kPageStart, read.text, kPageEnd, entry.positionList);
+    page += "\n\nRead Error\n";
+    const QByteArray where =
+        QStringLiteral("%1: page %2, offset %3: %4")
+            .arg(entry.title)
+            .arg(read.failedAt.page)
+            .arg(read.failedAt.offset)
+            .arg(read.error != EB_SUCCESS ? QString::fromLocal8Bit(eb_error_message(read.error))
+                                          : QStringLiteral("no text"))
+            .toUtf8();
+    const QString decoded = entry.codec->toUnicode(page);
+    return decoded + QString::fromUtf8(htmlEscape(where)) + QLatin1Char('\n');
+}
+
+// The entry's page: the text with its links, decoded.
+QString entryPage(QBookEntry& entry, const QByteArray& text) {
+    // Asked once per read: the environment look-up is not free.
+    const bool dumping = debugDumping();
+    if (dumping)
+        debugDump("/tmp/test1.html", text);
+    const QByteArray linked = makeLinks(kPageStart, text, kPageEnd, entry.positionList);
+    if (dumping)
+        debugDump("/tmp/test.html", linked);
+
+    QString result = decodeBookBytes(entry.codec, linked);
+    if (entry.characterCode == EB_CHARCODE_JISX0208_GB2312) {
+        result = decodeGb2312Marks(result);
+        if (dumping)
+            debugDump("/tmp/test2.html", result.toUtf8());
+    }
+    return result;
+}
+
 } // namespace
 
 QString QBookEntry::getText(EB_Position position, QBookBrowser* browser) {
     // All hook state belongs to this read.
-    HookState& state = hookState();
-    state.startRead();
-    state.qbb = browser;
-    state.UseSubSupFont = options().useSubSupFont;
-    state.vexa_stop_code0 = stopCode0;
-    state.vexa_stop_code1 = stopCode1;
-    positionList.clear();
-    graphicKind = 0;
-    imageCount = 0;
-    mmItems.clear();
-
-    constexpr QByteArrayView pageStart("<html><body>");
-    constexpr QByteArrayView pageEnd("</body></html>");
-    if (!opened) {
-        // Nothing of the book can be read; say which book it is.
-        QByteArray page = pageStart.toByteArray();
-        page += pageEnd;
-        page += "\n\nNot Opened\n";
-        page +=
-            htmlEscape(QString(title + QStringLiteral(" (") + path + QLatin1Char(')')).toUtf8());
-        page += '\n';
-        return QString::fromUtf8(page);
-    }
+    prepareRead(*this, browser);
+    if (!opened)
+        return notOpenedPage(*this);
 
     EB_Position remembered{-1, 0};
     if (eb_tell_text(&book, &remembered) != EB_SUCCESS)
         remembered.page = -1;
-
-    // An indirection leads on to another place, an image page lets the user
-    // pick one. Going back from a page the user left without choosing
-    // returns to the image page before it, past indirections, so that
-    // closing a page never shows it again; an indirection that leads to a
-    // place already passed is a loop and ends the read.
-    // The bytes around the first place, read for the look at its head, stay
-    // at hand for the search for the entry's start.
-    entrystart::Raw window;
-    {
-        QVector<Visit> visited;
-        for (int step = 0;; ++step) {
-            if (step >= kMaxImageGroupSteps) {
-                std::fprintf(stderr, "image groups at %d:%d lead on too long\n", position.page,
-                             position.offset);
-                return QString();
-            }
-            if (eb_seek_text(&book, &position) != EB_SUCCESS)
-                return QString();
-            unsigned char head[10] = {};
-            ssize_t got = 0;
-            bool fromWindow = false;
-            if (step == 0 && entrystart::walkable(&book)) {
-                const qint64 here = textAddress(position);
-                if (window.read(&book, here, entrystart::kBehind, entrystart::kAhead)) {
-                    got = ssize_t(qBound<qint64>(0, window.base + window.size - here, sizeof head));
-                    std::memcpy(head, window.at(here), size_t(got));
-                    fromWindow = true;
-                } else if (eb_seek_text(&book, &position) != EB_SUCCESS) {
-                    return QString(); // the failed read moved on
-                }
-            }
-            if (!fromWindow && eb_read_rawtext(&book, sizeof head, reinterpret_cast<char*>(head),
-                                               &got) != EB_SUCCESS)
-                got = 0;
-            const bool indirection =
-                got >= 10 && head[0] == 0x1F && head[1] == 0x4B && head[9] == 0x6B;
-            const bool imagePage = got >= 2 && head[0] == 0x1F && head[1] == 0x4C;
-            if (!indirection && !imagePage)
-                break;
-            visited.append(Visit{position, imagePage});
-            EB_Position next = position;
-            if (showImageGroup(next)) {
-                if (indirection) {
-                    for (const Visit& v : visited)
-                        if (!v.shown && samePosition(v.position, next)) {
-                            std::fprintf(stderr, "image groups at %d:%d lead in a circle\n",
-                                         next.page, next.offset);
-                            return QString();
-                        }
-                }
-                std::fprintf(stderr, "goto %d:%d\n", next.page, next.offset);
-                position = next;
-                continue;
-            }
-            // Back to the image page before this one, if there is one.
-            visited.removeLast();
-            while (!visited.isEmpty() && !visited.last().shown)
-                visited.removeLast();
-            if (visited.isEmpty())
-                return QString();
-            position = visited.takeLast().position;
-        }
-    }
+    if (!followImageGroups(*this, position))
+        return QString();
 
     if (eb_seek_text(&book, &position) != EB_SUCCESS)
         return QString();
     EB_Appendix* app = eb_is_appendix_bound(&appendix) ? &appendix : nullptr;
+    HookState& state = hookState();
     state.in_subsup = false;
     state.n_decoration = 0;
 
@@ -940,137 +1140,14 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser) {
     std::unique_ptr<BookFrontend::Progress> progress;
     if (BookFrontend* ui = frontend())
         progress = ui->startProgress(BookFrontend::Read::EntryText, maxContentLength);
-
-    qint64 limit = maxContentLength;
-    int passes = 1;
-    if (stopCodeMode == 2) {
-        limit = 5 * qint64(maxContentLength);
-        passes = 50;
-    }
-    const qint64 hardLimit = limit + kReferenceAllowance;
-    const bool stopAtKeyword = stopCodeMode == 3 && insideEntry;
-
-    QByteArray text;
-    qint64 total = 0;
-    bool truncated = false;
-    bool finished = false;
-    EB_Error_Code readError = EB_SUCCESS;
-    EB_Position failedAt = position;
-    qsizetype keywordSearchFrom = -1; // where "<strong>" may start once a keyword began
-    char buffer[kChunk];
-    EbInternals::startWritten();
-    while (passes > 0 && !finished) {
-        for (;;) {
-            if (progress)
-                progress->setDone(qMin<qint64>(total, maxContentLength));
-            EB_Position at;
-            if (eb_tell_text(&book, &at) != EB_SUCCESS)
-                at = EB_Position{-1, 0};
-            ssize_t length = 0;
-            state.textChunk = buffer;
-            state.chunkFollowsBreak = text.isEmpty() || endsInBreak(text);
-            const EB_Error_Code error =
-                eb_read_text(&book, app, &textHooks, this, kChunk, buffer, &length);
-            if (error != EB_SUCCESS) {
-                std::fprintf(stderr, "eb_read_text\n%s\n%s\n", eb_error_string(error),
-                             eb_error_message(error));
-                readError = error;
-                failedAt = at;
-                total = 0;
-                break;
-            }
-            if (length <= 0)
-                break;
-            if (stopAtKeyword && state.isHookKeyword) {
-                // Mode 3: the text ends where the next keyword starts. Its
-                // tag may have been written into this chunk or, when the
-                // chunk was full, into the next one.
-                if (keywordSearchFrom < 0)
-                    keywordSearchFrom = qMax<qsizetype>(0, text.size() - 7);
-                text.append(buffer, length);
-                total += length;
-                const qsizetype cut = text.indexOf("<strong>", keywordSearchFrom);
-                if (cut >= 0) {
-                    total -= text.size() - cut;
-                    text.truncate(cut);
-                    finished = true;
-                    break;
-                }
-                keywordSearchFrom = qMax<qsizetype>(0, text.size() - 7);
-                if (eb_is_text_stopped(&book))
-                    break;
-                continue;
-            }
-            text.append(buffer, length);
-            total += length;
-            if (eb_is_text_stopped(&book))
-                break;
-            if (total < limit || (state.isInReference && total < hardLimit))
-                continue;
-            truncated = true;
-            finished = true;
-            break;
-        }
-        if (finished || readError != EB_SUCCESS)
-            break;
-        if (--passes > 0 && eb_forward_text(&book, app) != EB_SUCCESS)
-            break;
-    }
-
-    state.textChunk = nullptr; // the buffer ends with this read
-
-    // A link the text left open (cut inside a reference) is closed here.
-    if (state.openLink >= 0 && state.openLink < positionList.size() &&
-        !positionList[state.openLink].isEmpty())
-        text += "</a>";
-    state.openLink = -1;
-
-    if (truncated) {
-        // More continues after the last newline shown. Without one after
-        // the start, that would show the same text again, so it continues
-        // where reading stopped.
-        EB_Position more = state.last_newline;
-        if (textAddress(more) <= textAddress(position) && eb_tell_text(&book, &more) != EB_SUCCESS)
-            more = position;
-        text += "<br>\n ";
-        text += INSERT_MARK;
-        text += "[[More]]</a>";
-        positionList.append(linkTarget(more.page, more.offset));
-    }
+    EntryTextRead read(*this, app, position, insideEntry, maxContentLength, progress.get());
+    read.run();
+    finishText(*this, read.text, read.truncated, position);
     if (progress)
         progress->setDone(maxContentLength);
     progress.reset();
 
-    if (total == 0) {
-        if (remembered.page != -1)
-            eb_seek_text(&book, &remembered);
-        QByteArray page = makeLinks(pageStart, text, pageEnd, positionList);
-        page += "\n\nRead Error\n";
-        const QByteArray where =
-            QStringLiteral("%1: page %2, offset %3: %4")
-                .arg(title)
-                .arg(failedAt.page)
-                .arg(failedAt.offset)
-                .arg(readError != EB_SUCCESS ? QString::fromLocal8Bit(eb_error_message(readError))
-                                             : QStringLiteral("no text"))
-                .toUtf8();
-        const QString decoded = codec->toUnicode(page);
-        return decoded + QString::fromUtf8(htmlEscape(where)) + QLatin1Char('\n');
-    }
-
-    // Asked once per read: the environment look-up is not free.
-    const bool dumping = debugDumping();
-    if (dumping)
-        debugDump("/tmp/test1.html", text);
-    const QByteArray linked = makeLinks(pageStart, text, pageEnd, positionList);
-    if (dumping)
-        debugDump("/tmp/test.html", linked);
-
-    QString result = decodeBookBytes(codec, linked);
-    if (characterCode == EB_CHARCODE_JISX0208_GB2312) {
-        result = decodeGb2312Marks(result);
-        if (dumping)
-            debugDump("/tmp/test2.html", result.toUtf8());
-    }
-    return result;
+    if (read.total == 0)
+        return readErrorPage(*this, read, remembered);
+    return entryPage(*this, read.text);
 }
