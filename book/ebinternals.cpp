@@ -1,5 +1,7 @@
 #include "book/ebinternals.h"
 
+#include <QHash>
+
 #include <cerrno>
 #include <cstddef>
 #include <unistd.h>
@@ -9,6 +11,25 @@
 #endif
 
 namespace EbInternals {
+
+bool bookIdentity(EB_Book* book, int& identity) {
+#if QUORL_EB_INTERNALS
+    return bindingCode(book, identity) && identity != EB_BOOK_NONE;
+#else
+    char path[EB_MAX_PATH_LENGTH + 1];
+    if (eb_path(book, path) != EB_SUCCESS)
+        return false;
+    // Books are read on one thread, as the hooks' state is.
+    static QHash<QByteArray, int> identities;
+    const QByteArray key(path);
+    identity = identities.value(key, 0);
+    if (identity == 0) {
+        identity = int(identities.size()) + 1;
+        identities.insert(key, identity);
+    }
+    return true;
+#endif
+}
 
 bool readPlainText([[maybe_unused]] EB_Book* book, [[maybe_unused]] qint64 from,
                    [[maybe_unused]] qint64 count, [[maybe_unused]] unsigned char* out,

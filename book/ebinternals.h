@@ -51,6 +51,11 @@ inline bool bindingCode([[maybe_unused]] const EB_Book* book, int& code) {
 #endif
 }
 
+// A number that stands for the files a bound book reads: its binding code
+// with the fast paths, else a number given to its directory once per
+// process. False for a book that is not bound.
+bool bookIdentity(EB_Book* book, int& identity);
+
 // The current subbook's code, EB_SUBBOOK_INVALID when none is set.
 inline EB_Subbook_Code currentSubbook(EB_Book* book) {
 #if QUORL_EB_INTERNALS

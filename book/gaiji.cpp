@@ -172,10 +172,8 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
     // Everything the images depend on besides the glyph; with the same book,
     // font and code the glyph is the same too.
     HookState::GaijiLook look;
-    // Without a code for the binding nothing is kept: the images of
-    // another book with the same subbook, font and code could be taken.
     int binding = 0;
-    if (ensureFont(book, width) && EbInternals::bindingCode(book, binding)) {
+    if (ensureFont(book, width) && EbInternals::bookIdentity(book, binding)) {
         EB_Subbook_Code subbook = 0;
         EB_Font_Code font = 0;
         if (eb_subbook(book, &subbook) == EB_SUCCESS && eb_font(book, &font) == EB_SUCCESS) {

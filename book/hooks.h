@@ -27,7 +27,7 @@ struct HookState {
     // An external character as it was last drawn: which glyph, at what size
     // and in which colours.
     struct GaijiLook {
-        int book = 0; // EbInternals::bindingCode, new at every bind
+        int book = 0; // EbInternals::bookIdentity
         int subbook = 0;
         int font = 0;
         int code = 0;

@@ -11,15 +11,16 @@
 
 namespace {
 
-// The first subbook of the EPWING test book, bound for one test.
+// The first subbook of a test book (the EPWING one unless told), bound for
+// one test.
 struct Bound {
     EB_Book book;
     bool ok = false;
-    Bound() {
+    explicit Bound(const QString& directory = TestSupport::testBooks().epwing) {
         eb_initialize_book(&book);
         EB_Subbook_Code codes[EB_MAX_SUBBOOKS];
         int count = 0;
-        const QByteArray path = QFile::encodeName(TestSupport::testBooks().epwing);
+        const QByteArray path = QFile::encodeName(directory);
         ok = eb_bind(&book, path.constData()) == EB_SUCCESS &&
              eb_subbook_list(&book, codes, &count) == EB_SUCCESS && count > 0 &&
              eb_set_subbook(&book, codes[0]) == EB_SUCCESS;
@@ -105,6 +106,7 @@ private slots:
     void plainReadAsLibraryReads();
     void tellsAsLibraryTells();
     void bindingCodeIsNewAtEveryBind();
+    void identityTellsBooksApart();
     void bookFacts();
 };
 
@@ -260,6 +262,27 @@ void TestEbInternals::bindingCodeIsNewAtEveryBind() {
     QCOMPARE(EbInternals::bindingCode(&bound.book, second), EbInternals::kEnabled);
     if (EbInternals::kEnabled)
         QVERIFY(first != second);
+}
+
+// Images kept for one book's external characters are never taken for
+// another's.
+void TestEbInternals::identityTellsBooksApart() {
+    QUORL_REQUIRE_TEST_BOOKS();
+    Bound epwing;
+    Bound eb(TestSupport::testBooks().eb);
+    QVERIFY(epwing.ok && eb.ok);
+    int first = 0;
+    int second = 0;
+    QVERIFY(EbInternals::bookIdentity(&epwing.book, first));
+    QVERIFY(EbInternals::bookIdentity(&eb.book, second));
+    QVERIFY(first != second);
+    int again = 0;
+    QVERIFY(EbInternals::bookIdentity(&epwing.book, again));
+    QCOMPARE(again, first);
+    EB_Book unbound;
+    eb_initialize_book(&unbound);
+    QVERIFY(!EbInternals::bookIdentity(&unbound, again));
+    eb_finalize_book(&unbound);
 }
 
 // Subbook, character code and disc type as the library's functions give them.
