@@ -98,20 +98,32 @@ inline bool appendixHasStopCode(EB_Appendix* appendix) {
 
 // Text position and raw text.
 
-// Where the text read of book is, as eb_tell_text gives it, without the
-// call (hooks ask at every new line). With the fast paths this is the
-// context's own reckoning even where eb_tell_text would refuse; a seek there
-// fails just the same.
-inline bool tellText(EB_Book* book, EB_Position& position) {
+// Where the text read of book is, as eb_tell_text gives it, as an address
+// (bytes from the start of the text file), without the call (hooks ask at
+// every new line). With the fast paths this is the context's own reckoning
+// even where eb_tell_text would refuse; a seek there fails just the same.
+inline bool tellTextAddress(EB_Book* book, qint64& address) {
 #if QUORL_EB_INTERNALS
     if (!book->subbook_current)
         return false;
-    const off_t location = book->text_context.location;
-    position = textPosition(location);
+    address = qint64(book->text_context.location);
     return true;
 #else
-    return eb_tell_text(book, &position) == EB_SUCCESS;
+    EB_Position position;
+    if (eb_tell_text(book, &position) != EB_SUCCESS)
+        return false;
+    address = textAddress(position);
+    return true;
 #endif
+}
+
+// The same as a position.
+inline bool tellText(EB_Book* book, EB_Position& position) {
+    qint64 address = 0;
+    if (!tellTextAddress(book, address))
+        return false;
+    position = textPosition(address);
+    return true;
 }
 
 // Reads count bytes of the current subbook's text from address `from` into

@@ -424,9 +424,9 @@ EB_Error_Code text_hook_newline(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code
     // The EB Library calls this at the escape's first byte; the next line
     // starts two bytes on. Where the read is, as eb_tell_text tells it (a
     // call per line was a good part of this hook's time).
-    EB_Position at;
-    if (EbInternals::tellText(book, at)) {
-        state.last_newline = textPosition(textAddress(at) + 2);
+    qint64 at = 0;
+    if (EbInternals::tellTextAddress(book, at)) {
+        state.last_newline = textPosition(at + 2);
     } else {
         state.last_newline = EB_Position{0, 0};
     }
