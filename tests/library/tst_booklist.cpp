@@ -22,6 +22,13 @@ public:
     void changeFont(const QFont&) override {}
 };
 
+QStringList titlesOf(const View& view) {
+    QStringList titles;
+    for (const QBookEntry* b : view.books)
+        titles << b->getTitle();
+    return titles;
+}
+
 } // namespace
 
 class TstBookList : public QObject {
@@ -84,12 +91,10 @@ void TstBookList::readReplacesTheList() {
 void TstBookList::groupNumberIsApplied_data() {
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("group");
-    QTest::newRow("absent") << QByteArray() << 4;
+    // How the number is read is the settings store's test; here only that
+    // the owner of the dictionaries applies what was read, fallback included.
     QTest::newRow("core group") << QByteArray("GroupNumber = 0\n") << 0;
-    QTest::newRow("all dictionaries") << QByteArray("GroupNumber = 11\n") << 11;
     QTest::newRow("one past the last") << QByteArray("GroupNumber = 12\n") << 4;
-    QTest::newRow("negative") << QByteArray("GroupNumber = -1\n") << 4;
-    QTest::newRow("text") << QByteArray("GroupNumber = abc\n") << 4;
 }
 
 void TstBookList::groupNumberIsApplied() {
@@ -262,10 +267,7 @@ void TstBookList::booksSortedByCurrentGroup() {
     VexaConf conf("test");
     View view;
     conf.readConfig(&view);
-    QStringList titles;
-    for (const QBookEntry* b : view.books)
-        titles << b->getTitle();
-    QCOMPARE(titles, (QStringList{"C", "A", "B"}));
+    QCOMPARE(titlesOf(view), (QStringList{"C", "A", "B"}));
 }
 
 void TstBookList::bookCountHidesLeftoverGroups() {
@@ -289,10 +291,7 @@ void TstBookList::bookCountHidesLeftoverGroups() {
     VexaConf conf2("test");
     View again;
     conf2.readConfig(&again);
-    QStringList titles;
-    for (const QBookEntry* b : again.books)
-        titles << b->getTitle();
-    QCOMPARE(titles, (QStringList{"B", "C"}));
+    QCOMPARE(titlesOf(again), (QStringList{"B", "C"}));
 }
 
 void TstBookList::bookCountBeyondGroups() {
@@ -303,10 +302,7 @@ void TstBookList::bookCountBeyondGroups() {
     VexaConf conf("test");
     View view;
     conf.readConfig(&view);
-    QStringList titles;
-    for (const QBookEntry* b : view.books)
-        titles << b->getTitle();
-    QCOMPARE(titles, (QStringList{"A", "D"}));
+    QCOMPARE(titlesOf(view), (QStringList{"A", "D"}));
 }
 
 void TstBookList::fileLayout() {
