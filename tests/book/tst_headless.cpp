@@ -2,6 +2,8 @@
 // alone, and the engine asks for windows, sounds and movies only through the
 // frontend it is given. A recording frontend stands in for the view.
 #include "book/bookfrontend.h"
+#include "book/ebinternals.h"
+#include "book/multimedia.h"
 #include "book/qbookentry.h"
 #include "platform/textcodec.h"
 #include "tests/support/mediabook.h"
@@ -24,6 +26,16 @@ using TestSupport::TestRoot;
 namespace {
 
 const char kHome[] = "/home/zaurus/dict/";
+
+// The report of a binary read of `read` bytes whose size the library
+// recorded as `recorded`: its total, and what it says was done when it ends.
+// The recorded size is seen only through the library's internals; without
+// them the total is the most that is read.
+QStringList binaryProgress(const QString& name, qint64 recorded, qint64 read) {
+    const qint64 total = EbInternals::kEnabled ? recorded : kBinaryLimit;
+    return {QStringLiteral("progress %1 of %2").arg(name).arg(total),
+            QStringLiteral("done %1").arg(qMin(read, total))};
+}
 const EB_Position kNowhere{-7, -7};
 
 QByteArray bmp(int width, int height) {
@@ -252,10 +264,10 @@ void TstHeadless::linksThroughTheFrontend_data() {
     QTest::addColumn<int>("index");
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("log");
-    const QString size = QString::number(m_picture.size());
+    const QStringList pictureRead =
+        binaryProgress("linked media", m_picture.size(), m_picture.size());
     QTest::newRow("a picture is read with progress, then shown")
-        << QByteArray("picture") << 0 << true
-        << QStringList{"progress linked media of " + size, "done " + size, "picture 40x20 \"\""};
+        << QByteArray("picture") << 0 << true << pictureRead + QStringList{"picture 40x20 \"\""};
     QTest::newRow("an item that is no picture shows the decode error")
         << QByteArray("picture") << 1 << true << QStringList{"picture 0x0 \"Image Decode Error\""};
     QTest::newRow("a picture index past the items asks nothing")
@@ -263,12 +275,11 @@ void TstHeadless::linksThroughTheFrontend_data() {
     // The recorded size is the samples'; the WAVE header comes on top.
     QTest::newRow("a sound is read with progress, then played")
         << QByteArray("sound") << 1 << true
-        << QStringList{"progress linked media of 300", "done 300", "sound of 344 bytes"};
+        << binaryProgress("linked media", 300, 344) + QStringList{"sound of 344 bytes"};
     QTest::newRow("a picture is no sound") << QByteArray("sound") << 0 << false << QStringList{};
     QTest::newRow("a graphic reference asks for an area")
         << QByteArray("image") << 3 << true
-        << QStringList{"progress linked media of " + size, "done " + size,
-                       "image page 40x20 [0,0-10,10 to 2:100; 20,0-30,10 to 3:200]"};
+        << pictureRead + QStringList{"image page 40x20 [0,0-10,10 to 2:100; 20,0-30,10 to 3:200]"};
     QTest::newRow("a sound is no graphic reference")
         << QByteArray("image") << 1 << false << QStringList{};
 }
@@ -309,11 +320,11 @@ void TstHeadless::entryTextReportsItsProgress() {
     options.maxContentLength = 5000;
     QBookEntry::setOptions(options);
     QVERIFY(!m_entry->getText(EB_Position{m_mediaPage, 0}, nullptr).isNull());
-    const QString size = QString::number(m_picture.size());
     // The entry's report stays open while its picture is read, and ends full.
     QCOMPARE(m_frontend.log,
-             (QStringList{"progress entry text of 5000", "progress inline picture of " + size,
-                          "done " + size, "done 5000"}));
+             QStringList{"progress entry text of 5000"} +
+                 binaryProgress("inline picture", m_picture.size(), m_picture.size()) +
+                 QStringList{"done 5000"});
 }
 
 void TstHeadless::imagePageLeadsWhereTheUserTaps_data() {
