@@ -138,7 +138,8 @@ bool readPlainText(EB_Book* book, qint64 from, qint64 count, unsigned char* out,
 // so the common case (the bytes fit the output buffer and nothing waits in
 // the overflow) changes the text context directly, as eb_write_text does,
 // without the call. Without the fast paths every write goes through the
-// library and its last bytes are remembered (see written()).
+// library and its last bytes are remembered (see written()), so hooks must
+// write only through these, never with eb_write_text* themselves.
 
 namespace detail {
 // Without the fast paths: takes note of bytes written through the library.
