@@ -1,5 +1,6 @@
 #pragma once
 #include "book/ebinternals.h"
+#include "book/linkkind.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -116,6 +117,10 @@ bool endsInBreak(QByteArrayView html);
 class QBookEntry;
 // "%d_%d", the form of every link target.
 QString linkTarget(int first, int second);
+// The target of a link to item index of the entry's mmItems.
+inline QString linkTarget(LinkKind kind, int index) {
+    return linkTarget(int(kind), index);
+}
 // Writes INSERT_MARK and reserves its target (which may be given now or by
 // closeLink); the link stays open until closeLink.
 EB_Error_Code openLink(EB_Book* book, QBookEntry* entry, const QString& target = QString());

@@ -125,7 +125,7 @@ EB_Error_Code processColor(QBookEntry* entry, EB_Book* book, EB_Position positio
     if (scale > 99 || insideLink())
         return write(book, img);
     // A reduced picture leads to its full-size view.
-    EB_Error_Code error = openLink(book, entry, linkTarget(-3, index));
+    EB_Error_Code error = openLink(book, entry, linkTarget(LinkKind::Image, index));
     if (error == EB_SUCCESS)
         error = write(book, "[Image]" + img);
     if (error == EB_SUCCESS)
@@ -379,7 +379,7 @@ EB_Error_Code hook_end_mono(EB_Book* book, EB_Appendix*, void* container, EB_Hoo
         item.width = entry->monoWidth;
         item.height = entry->monoHeight;
         entry->mmItems.append(item);
-        error = openLink(book, entry, linkTarget(-3, int(entry->mmItems.size()) - 1));
+        error = openLink(book, entry, linkTarget(LinkKind::Image, int(entry->mmItems.size()) - 1));
         if (error == EB_SUCCESS)
             error = write(book, "[Image]");
         if (error == EB_SUCCESS)
@@ -402,7 +402,7 @@ EB_Error_Code hook_begin_wave(EB_Book* book, EB_Appendix*, void* container, EB_H
     }
     entry->mmItems.append(item);
     // The entry's own text up to the end of the sound is the link text.
-    return openLink(book, entry, linkTarget(-1, int(entry->mmItems.size()) - 1));
+    return openLink(book, entry, linkTarget(LinkKind::Sound, int(entry->mmItems.size()) - 1));
 }
 
 EB_Error_Code hook_end_wave(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int,
@@ -420,7 +420,8 @@ EB_Error_Code hook_begin_mpeg(EB_Book* book, EB_Appendix*, void* container, EB_H
     for (int i = 0; i < 4 && i + 2 < argc; ++i)
         item.movieName[size_t(i)] = argv[i + 2];
     entry->mmItems.append(item);
-    EB_Error_Code error = openLink(book, entry, linkTarget(-2, int(entry->mmItems.size()) - 1));
+    EB_Error_Code error =
+        openLink(book, entry, linkTarget(LinkKind::Movie, int(entry->mmItems.size()) - 1));
     if (error == EB_SUCCESS)
         error = write(book, "[Movie]");
     return error;
@@ -440,7 +441,8 @@ EB_Error_Code text_hook_graphic_reference(EB_Book* book, EB_Appendix*, void* con
     if (argc >= 3)
         item.position = EB_Position{int(argv[1]), int(argv[2])};
     entry->mmItems.append(item);
-    EB_Error_Code error = openLink(book, entry, linkTarget(-4, int(entry->mmItems.size()) - 1));
+    EB_Error_Code error =
+        openLink(book, entry, linkTarget(LinkKind::ImageGroup, int(entry->mmItems.size()) - 1));
     if (error == EB_SUCCESS)
         error = write(book, "[Image]");
     if (error == EB_SUCCESS)

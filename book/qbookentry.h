@@ -10,6 +10,7 @@
 
 #include "book/bookoptions.h"
 #include "book/eblibrary.h"
+#include "book/linkkind.h"
 #include "book/utils.h"
 
 extern "C" {
@@ -135,7 +136,8 @@ public:
     QString getText(EB_Position position, QBookBrowser* browser);
     // The target of a link of the page rendered last: key >= 0 is the key
     // code of a link label ('1'..'9', 'A'..'Z' without C, V, X), key < 0 a
-    // typed link number. (0, -1) when there is no such link.
+    // typed link number. (0, -1) when there is no such link; a page below 0
+    // is a LinkKind and the offset the item's index in mmItems.
     EB_Position getLinkPosition(int key) const;
     // An indirection or image page at position (multimedia.cpp): true with
     // position moved to the place it leads to, false when it leads nowhere.
@@ -144,7 +146,7 @@ public:
     bool showImageGroup(EB_Position& position);
 
     // The multimedia items of the page rendered last (multimedia.cpp); index
-    // is the item's place in mmItems, as the -1 .. -4 links carry it. Each
+    // is the item's place in mmItems, as the LinkKind links carry it. Each
     // returns false when the item is missing, of another type, or its data
     // cannot be read, and when there is no frontend to show or play it.
     // Shows picture index full size; an item that is no picture shows

@@ -1,5 +1,6 @@
 #include "view/qbookbrowser.h"
 
+#include "book/linkkind.h"
 #include "platform/imageregistry.h"
 
 #include <QMouseEvent>
@@ -71,17 +72,17 @@ void QBookBrowser::doSetSource(const QUrl& name, QTextDocument::ResourceType typ
         // Hosts and paths keep their spelling in the URL's string form.
         if (!parseLink(name.toString(), &kind, &value))
             return;
-        switch (kind) {
-        case -4:
+        switch (static_cast<LinkKind>(kind)) {
+        case LinkKind::ImageGroup:
             emit showImageGroup(value);
             break;
-        case -3:
+        case LinkKind::Image:
             emit showImage(value);
             break;
-        case -2:
+        case LinkKind::Movie:
             emit playMovie(value);
             break;
-        case -1:
+        case LinkKind::Sound:
             emit playSound(value);
             break;
         default:

@@ -2,6 +2,7 @@
 // line, the hit list, the content browser and the jump field, the slots that
 // move through the hit list and scroll, the layout direction of the panes and
 // the keys that follow numbered links.
+#include "book/linkkind.h"
 #include "book/qbookentry.h"
 #include "view/qhistorylineedit.h"
 #include "view/vexa.h"
@@ -201,18 +202,18 @@ void Vexa::followLink(int key) {
     if (!currentBook)
         return;
     const EB_Position target = currentBook->getLinkPosition(key);
-    switch (target.page) {
-    case -4:
+    switch (static_cast<LinkKind>(target.page)) {
+    case LinkKind::ImageGroup:
         // Clicking an image-group link works, so its key does too.
         showImageGroup(target.offset);
         break;
-    case -3:
+    case LinkKind::Image:
         showImage(target.offset);
         break;
-    case -2:
+    case LinkKind::Movie:
         playMovie(target.offset);
         break;
-    case -1:
+    case LinkKind::Sound:
         playSound(target.offset);
         break;
     default:
