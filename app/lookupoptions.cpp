@@ -1,5 +1,7 @@
 #include "app/lookupoptions.h"
 
+#include "config/settingdefaults.h"
+
 #include <cstring>
 
 const char kLookupUsage[] =
@@ -101,7 +103,7 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
             if (name == group) {
                 bool ok = false;
                 options->group = value.toInt(&ok);
-                if (!ok || options->group < 0 || options->group > 11) {
+                if (!ok || !DictionaryGroups::isGroup(options->group)) {
                     *error = QStringLiteral("bad group \"%1\" (0..11)").arg(value);
                     return false;
                 }

@@ -1,6 +1,7 @@
 #include "app/vexawindow.h"
 
 #include "book/qbookentry.h"
+#include "config/settingdefaults.h"
 #include "config/vexaconf.h"
 #include "forms/drawnicon.h"
 #include "forms/enterbutton.h"
@@ -298,22 +299,22 @@ void VexaWindow::syncMenus() {
     propertyMenu->setItemChecked(autoContentItem, config->autoContentDisplay);
     propertyMenu->setItemChecked(clipSearchItem, config->enableClipSearch);
     propertyMenu->setItemChecked(incrementalItem, config->incrementalSearch);
-    for (int g = 0; g < 10; ++g)
+    for (int g = 0; g < DictionaryGroups::kUserCount; ++g)
         groupMenu->changeItem(groupItemIds[g], config->groupName[g]);
 }
 
 void VexaWindow::buildGroupMenu() {
     groupMenu->clear();
     view->singleBookMenu.clear();
-    for (int g = 0; g < 12; ++g) {
-        if (g != 10) {
+    for (int g = 0; g < DictionaryGroups::kCount; ++g) {
+        if (g != DictionaryGroups::kSelectOne) {
             groupItemIds[g] = groupMenu->insertItem(config->groupName[g]);
             continue;
         }
         auto* single = new IdMenu(groupMenu);
-        groupItemIds[10] = groupMenu->insertItem(config->groupName[10], single);
-        for (int c = 0; c < 12; ++c) {
-            if (c == 10)
+        groupItemIds[g] = groupMenu->insertItem(config->groupName[g], single);
+        for (int c = 0; c < DictionaryGroups::kCount; ++c) {
+            if (c == DictionaryGroups::kSelectOne)
                 continue;
             auto* members = new IdMenu(single);
             connect(members, &IdMenu::activated, this, &VexaWindow::selectSingleDictionary);
@@ -336,8 +337,8 @@ void VexaWindow::makeGroupCurrent(int g) {
 }
 
 void VexaWindow::setDictionaryGroupId(int id) {
-    for (int g = 0; g < 12; ++g) {
-        if (g != 10 && groupItemIds[g] == id) {
+    for (int g = 0; g < DictionaryGroups::kCount; ++g) {
+        if (g != DictionaryGroups::kSelectOne && groupItemIds[g] == id) {
             makeGroupCurrent(g);
             return;
         }
@@ -349,8 +350,8 @@ void VexaWindow::selectSingleDictionary(int id) {
     if (!chosen)
         return;
     for (QBookEntry* book : std::as_const(view->books))
-        book->priority[10] = book == chosen ? 1 : 0;
-    makeGroupCurrent(10);
+        book->priority[DictionaryGroups::kSelectOne] = book == chosen ? 1 : 0;
+    makeGroupCurrent(DictionaryGroups::kSelectOne);
 }
 
 void VexaWindow::exitApplication() {
@@ -510,7 +511,7 @@ void VexaWindow::dispatchMessage(const QByteArray& msg, const QByteArray& data) 
         const int g = readWord().toInt();
         // Groups exist only as 0..11; anything else would index past the
         // dictionaries' priority tables.
-        if (g >= 0 && g < 12)
+        if (DictionaryGroups::isGroup(g))
             makeGroupCurrent(g);
     }
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "config/settingdefaults.h"
+
 #include <QByteArray>
 #include <QMainWindow>
 #include <QString>
@@ -67,7 +69,7 @@ public:
     int editToolItem = -1;
     int browseToolItem = -1;
     int searchToolItem = -1;
-    int groupItemIds[12];
+    int groupItemIds[DictionaryGroups::kCount];
 
 public slots:
     void copy();

@@ -55,7 +55,7 @@ void QBookEntry::findMultiSearch(bool all) {
     }
     multiCount = std::clamp(count, 0, kMultiSlots);
     for (int i = 0; i < multiCount; ++i) {
-        if (!all && !multiEnabled[i] && group != 10)
+        if (!all && !multiEnabled[i] && group != DictionaryGroups::kSelectOne)
             continue;
         const int entries = usableEntryCount(&book, codes[i]);
         if (entries < 0)

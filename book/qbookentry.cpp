@@ -46,7 +46,7 @@ QBookEntry::QBookEntry(const QString& title, const QString& path, int subbook) :
     hitCapacity = options().hitBufferSize();
     hits = new EB_Hit[hitCapacity];
 
-    priority[11] = 1;
+    priority[DictionaryGroups::kAll] = 1;
     if (!g_codec_euc)
         initCodecs();
     codec = g_codec_euc;
@@ -182,7 +182,7 @@ QString QBookEntry::getIdentity() const {
 }
 
 int QBookEntry::groupPriority() const {
-    return group >= 0 && group < 12 ? priority[group] : 0;
+    return DictionaryGroups::isGroup(group) ? priority[group] : 0;
 }
 
 namespace {

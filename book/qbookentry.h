@@ -12,6 +12,7 @@
 #include "book/eblibrary.h"
 #include "book/linkkind.h"
 #include "book/utils.h"
+#include "config/settingdefaults.h"
 
 extern "C" {
 #include <eb/appendix.h>
@@ -172,7 +173,8 @@ public:
     int subbook = 0;
     QString title;
     int storage = 0; // storage bit of the book's place; 0 outside every place
-    int priority[12] = {};
+    // One slot per dictionary group (DictionaryGroups).
+    int priority[DictionaryGroups::kCount] = {};
     QString altTitle;
     QString altTitleColor;
     QString appendixPath;

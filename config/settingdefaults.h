@@ -1,5 +1,36 @@
 #pragma once
 
+// The dictionary groups. The settings file fixes them: it keeps one name per
+// group ("GroupName0" .. "GroupName11") and one priority per group and
+// dictionary ("Priority0" .. "Priority10" of every "Book%i"). A dictionary
+// belongs to a group when its priority there is above 0.
+//
+// Here, with the defaults, because the book engine (a dictionary's priority
+// slots) and the settings store (the group names) both need these numbers:
+// config/ must not include book/, and this header is the one of config/ the
+// engine may include.
+namespace DictionaryGroups {
+
+// Groups 0 .. 9 are the user's to fill.
+inline constexpr int kUserCount = 10;
+// The core group: the incremental search searches it, and its dictionaries
+// are opened whatever group is current.
+inline constexpr int kCore = 0;
+// "Select one dictionary": the one dictionary picked from the group menu
+// has priority 1 here, every other 0.
+inline constexpr int kSelectOne = 10;
+// "All dictionaries": every dictionary has priority 1 here from the start;
+// it is never stored.
+inline constexpr int kAll = 11;
+inline constexpr int kCount = 12;
+
+// Whether g names a group (and so indexes the tables of kCount slots).
+inline constexpr bool isGroup(int g) {
+    return g >= 0 && g < kCount;
+}
+
+} // namespace DictionaryGroups
+
 // The default of every key of group "Main", written once: the settings store
 // starts from these, and so does everything that runs without a settings
 // object (the book engine's options, tools and tests). Header-only, so that

@@ -13,8 +13,6 @@ VexaConf* config = nullptr;
 
 namespace {
 
-const int kGroupCount = 12;
-
 // One row per item of group "Main". Rows are in writing order; readPos gives
 // the reading order. Most rows are plain members; a few are steps that code
 // below carries out at their place in either order.
@@ -104,9 +102,9 @@ QString groupNameKey(int i) {
 }
 
 QString defaultGroupName(int i) {
-    if (i == 10)
+    if (i == DictionaryGroups::kSelectOne)
         return VexaConf::tr("(&S) Select one dictionary");
-    if (i == 11)
+    if (i == DictionaryGroups::kAll)
         return VexaConf::tr("(&A) All Dictionaries");
     return VexaConf::tr("(&%1) Dictionary Group %2").arg(i).arg(i);
 }
@@ -185,11 +183,11 @@ void VexaConf::readConfig(VexaConfTarget* view) {
             int group = SettingDefaults::groupNumber;
             cfg.tryReadNumEntry(s->key, &group);
             // Groups exist for 0..11 only; anything else would index past the slots.
-            groupNumber = group >= 0 && group < kGroupCount ? group : SettingDefaults::groupNumber;
+            groupNumber = DictionaryGroups::isGroup(group) ? group : SettingDefaults::groupNumber;
             break;
         }
         case Setting::GroupNames:
-            for (int i = 0; i < kGroupCount; ++i)
+            for (int i = 0; i < DictionaryGroups::kCount; ++i)
                 groupName[i] = cfg.readEntry(groupNameKey(i), defaultGroupName(i));
             break;
         }
@@ -225,7 +223,7 @@ bool VexaConf::writeConfig(VexaConfTarget* view) {
             cfg.writeEntry(s.key, groupNumber);
             break;
         case Setting::GroupNames:
-            for (int i = 0; i < kGroupCount; ++i)
+            for (int i = 0; i < DictionaryGroups::kCount; ++i)
                 cfg.writeEntry(groupNameKey(i), groupName[i]);
             break;
         case Setting::ApplyFont:

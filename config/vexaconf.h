@@ -73,7 +73,7 @@ public:
     int keywordMaxHits;
     int currentMatch;
     int maxContentLength;
-    QString groupName[12];
+    QString groupName[DictionaryGroups::kCount];
     // The dictionary group searched ("GroupNumber", 0..11); whoever owns the
     // dictionaries keeps it current.
     int groupNumber = SettingDefaults::groupNumber;

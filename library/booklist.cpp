@@ -1,6 +1,7 @@
 #include "library/booklist.h"
 
 #include "book/qbookentry.h"
+#include "config/settingdefaults.h"
 #include "platform/config.h"
 #include "platform/rootpath.h"
 
@@ -9,8 +10,10 @@
 
 namespace {
 
-const int kMultiMax = 10;       // multiTitle/multiEnabled hold this many
-const int kPriorityStored = 11; // slots 0..10; slot 11 (all dictionaries) is never stored
+const int kMultiMax = 10; // multiTitle/multiEnabled hold this many
+// Slots stored: all but the last, "all dictionaries", which is never stored.
+const int kPriorityStored = DictionaryGroups::kAll;
+static_assert(DictionaryGroups::kAll == DictionaryGroups::kCount - 1);
 
 // Reads one Book%i group into a new dictionary.
 std::unique_ptr<QBookEntry> readBook(const Config& cfg) {

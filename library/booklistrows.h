@@ -1,4 +1,6 @@
 #pragma once
+#include "config/settingdefaults.h"
+
 #include <Qt>
 
 // Data that a row of the dictionary list keeps besides its column texts, so
@@ -10,5 +12,5 @@ enum BookListRole {
 };
 
 // Columns: title, place label, then priorities of groups 0 .. 11.
-inline constexpr int kBookListColumns = 14;
 inline constexpr int kBookListFirstGroupColumn = 2;
+inline constexpr int kBookListColumns = kBookListFirstGroupColumn + DictionaryGroups::kCount;

@@ -2,6 +2,7 @@
 
 #include "book/kanaconv.h"
 #include "book/qbookentry.h"
+#include "config/settingdefaults.h"
 
 #include <algorithm>
 
@@ -54,7 +55,7 @@ void runPass(const QList<QBookEntry*>& books, const Request& request, const QStr
         request.onPass(Pass{word, mode, result.passes});
 
     for (QBookEntry* book : books) {
-        if (request.group < 0 || request.group >= 12 || book->priority[request.group] <= 0)
+        if (!DictionaryGroups::isGroup(request.group) || book->priority[request.group] <= 0)
             continue;
         if (limits.maxDicts >= 0 && result.searched >= limits.maxDicts)
             break;

@@ -2,6 +2,7 @@
 
 #include "book/kanaconv.h"
 #include "book/qbookentry.h"
+#include "config/settingdefaults.h"
 #include "forms/enterbutton.h"
 #include "forms/idmenu.h"
 #include "library/booklistrows.h"
@@ -240,7 +241,7 @@ void Vexa::search() {
     if (word.isEmpty()) {
         EntryList->clear();
         contentMode(1, false);
-        if (QBookEntry::getGroupNumber() == 10)
+        if (QBookEntry::getGroupNumber() == DictionaryGroups::kSelectOne)
             showSelectedMenu();
         else
             setContentText(QString());
@@ -295,7 +296,8 @@ void Vexa::addHitRows(const QList<GroupSearch::Row>& rows) {
 void Vexa::showSelectedMenu() {
     for (QBookEntry* book : std::as_const(books)) {
         EB_Position pos{-1, 0};
-        if (book->priority[10] <= 0 || !book->isOpened() || !book->menuPosition(&pos))
+        if (book->priority[DictionaryGroups::kSelectOne] <= 0 || !book->isOpened() ||
+            !book->menuPosition(&pos))
             continue;
         currentBook = book;
         setContentText(QString());
@@ -323,7 +325,7 @@ void Vexa::searchIncremental(const QString& text) {
 
     if (config->incrementalSearch) {
         if (text.isEmpty()) {
-            if (QBookEntry::getGroupNumber() == 10)
+            if (QBookEntry::getGroupNumber() == DictionaryGroups::kSelectOne)
                 showSelectedMenu();
             else
                 setContentText(QString());
@@ -332,7 +334,7 @@ void Vexa::searchIncremental(const QString& text) {
             // The core group, forward, within the incremental limits; a
             // dictionary whose medium is absent answers with no hits.
             GroupSearch::Request request;
-            request.group = 0;
+            request.group = DictionaryGroups::kCore;
             request.word = text;
             request.mode = QBookEntry::ForwardMatch;
             request.stemming = false;
@@ -360,12 +362,12 @@ int Vexa::openBooks(bool all, QProgressBar* bar) {
         QBookEntry* book = books.at(i);
         if (bar)
             bar->setValue(i);
-        const bool wanted =
-            all || book->priority[0] > 0 || (group >= 0 && group < 12 && book->priority[group] > 0);
+        const bool wanted = all || book->priority[DictionaryGroups::kCore] > 0 ||
+                            (DictionaryGroups::isGroup(group) && book->priority[group] > 0);
         if (!wanted)
             continue;
         if (!book->isOpened() && book->isReady() && !book->bindBook()) {
-            if (book->priority[0] >= 1)
+            if (book->priority[DictionaryGroups::kCore] >= 1)
                 result = -1;
             else if (result == 0)
                 result = 1;
@@ -553,7 +555,7 @@ void Vexa::showBookList(bool sort) {
         auto* row = new QTreeWidgetItem(bookListView);
         row->setText(0, book->getTitle());
         row->setText(1, QString::fromLatin1(DiskStat::label(QFile::encodeName(book->path))));
-        for (int g = 0; g < 12; ++g)
+        for (int g = 0; g < DictionaryGroups::kCount; ++g)
             row->setText(kBookListFirstGroupColumn + g, priorityText(book->priority[g]));
         row->setData(0, BookPathRole, book->path);
         row->setData(0, BookIndexRole, i);

@@ -158,7 +158,7 @@ private slots:
 private:
     // Appends one hit row per found heading.
     void addHitRows(const QList<GroupSearch::Row>& rows);
-    // The menu of the first group-10 dictionary that has one.
+    // The menu of the first dictionary of "select one" that has one.
     void showSelectedMenu();
     // Changes the search line without the incremental search reacting.
     void setSearchText(const QString& text);
