@@ -39,7 +39,7 @@ QString priorityText(int priority) {
 } // namespace
 
 Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(parent, name, f) {
-    focusTarget = 0;
+    focusTarget = FocusTarget::SearchLine;
     QBookEntry::back_color = opaque(palette().color(QPalette::Highlight));
     QBookEntry::fore_color = opaque(palette().color(QPalette::HighlightedText));
     loadKakasi();
@@ -93,7 +93,7 @@ Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(pare
     if (jumpEdit)
         jumpEdit->installEventFilter(this);
 
-    contentMode(1);
+    contentMode(content_mode::ListOnly);
     ContentBrowser->setFocusPolicy(Qt::NoFocus);
     EntryList->setFocusPolicy(Qt::NoFocus);
     EntryList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -101,7 +101,7 @@ Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(pare
     contentLayout->setStretchFactor(EntryList, 1);
     contentLayout->setStretchFactor(ContentBrowser, 2);
 
-    contentMode(2);
+    contentMode(content_mode::ContentOnly);
     showBlankText();
     emit noHistory();
 }
@@ -142,7 +142,7 @@ void Vexa::applyFocusRule() {
     // Hidden on purpose (drawToolBar), not merely because the window is not
     // on screen yet.
     if (config && config->quickLookup && menuToolBar && menuToolBar->isHidden()) {
-        if (viewMode == 1)
+        if (viewMode == content_mode::ListOnly)
             EntryList->setFocus();
         else
             ContentBrowser->setFocus();
@@ -158,42 +158,45 @@ void Vexa::contentMode(content_mode request, bool again) {
     ContentBrowser->setHorizontalScrollBarPolicy(bars);
     EntryList->setVerticalScrollBarPolicy(bars);
 
-    int mode = viewMode;
+    using enum content_mode;
+    content_mode mode = viewMode;
     switch (request) {
-    case 1:
-    case 2:
-    case 3:
+    case ListOnly:
+    case ContentOnly:
+    case ListAndContent:
         mode = request;
         break;
-    case 4:
-        if (viewMode != 2)
+    case AddList:
+        if (viewMode != ContentOnly)
             return;
-        mode = 3;
+        mode = ListAndContent;
         break;
-    case 5:
-        if (viewMode != 1)
+    case AddContent:
+        if (viewMode != ListOnly)
             return;
-        mode = 3;
+        mode = ListAndContent;
         break;
-    case 6:
-        mode = viewMode == 2 ? 3 : 1;
+    case TowardList:
+        mode = viewMode == ContentOnly ? ListAndContent : ListOnly;
         break;
-    case 7:
-        mode = viewMode == 1 ? 3 : 2;
+    case TowardContent:
+        mode = viewMode == ListOnly ? ListAndContent : ContentOnly;
         break;
-    case 8:
-        mode = viewMode == 2 ? 1 : viewMode == 1 ? 3 : 2;
+    case NextMode:
+        mode = viewMode == ContentOnly ? ListOnly
+               : viewMode == ListOnly  ? ListAndContent
+                                       : ContentOnly;
         break;
     default:
         return;
     }
 
     viewMode = mode;
-    focusTarget = mode == 2 ? 2 : 1;
+    focusTarget = mode == ContentOnly ? FocusTarget::Content : FocusTarget::HitList;
     applyFocusRule();
-    EntryList->setVisible(mode != 2);
-    ContentBrowser->setVisible(mode != 1);
-    contentVisible = mode != 1;
+    EntryList->setVisible(mode != ContentOnly);
+    ContentBrowser->setVisible(mode != ListOnly);
+    contentVisible = mode != ListOnly;
     if (contentVisible && again && historyIndex >= 0)
         showHistory(historyIndex);
     topLayout->activate();
@@ -240,7 +243,7 @@ void Vexa::search() {
 
     if (word.isEmpty()) {
         EntryList->clear();
-        contentMode(1, false);
+        contentMode(content_mode::ListOnly, false);
         if (QBookEntry::getGroupNumber() == DictionaryGroups::kSelectOne)
             showSelectedMenu();
         else
@@ -262,25 +265,25 @@ void Vexa::search() {
         if (pass.word != word)
             setSearchText(pass.word + QLatin1Char('*'));
         EntryList->clear();
-        contentMode(1, false);
+        contentMode(content_mode::ListOnly, false);
     };
     const GroupSearch::Result result = GroupSearch::run(books.entries(), request);
     addHitRows(result.rows);
 
     if (result.searched == 0) {
-        contentMode(2);
+        contentMode(content_mode::ContentOnly);
         setContentText(tr("No dictionary"));
         return;
     }
     if (result.rows.isEmpty()) {
-        contentMode(2);
+        contentMode(content_mode::ContentOnly);
         setContentText(tr("No matches"));
         return;
     }
 
     EntryList->setCurrentRow(0);
     EntryList->item(0)->setSelected(true);
-    focusTarget = 1;
+    focusTarget = FocusTarget::HitList;
     applyFocusRule();
     if (config->autoContentDisplay || config->quickLookup)
         itemPressed(EntryList->item(0));
@@ -301,7 +304,7 @@ void Vexa::showSelectedMenu() {
             continue;
         currentBook = book;
         setContentText(QString());
-        contentMode(2);
+        contentMode(content_mode::ContentOnly);
         showPosition(pos);
         return;
     }
@@ -320,7 +323,7 @@ void Vexa::searchIncremental(const QString& text) {
     if (settingSearchText)
         return;
     ImageRegistry::clear();
-    contentMode(1);
+    contentMode(content_mode::ListOnly);
     EntryList->clear();
 
     if (config->incrementalSearch) {
@@ -342,7 +345,7 @@ void Vexa::searchIncremental(const QString& text) {
             addHitRows(GroupSearch::run(books.entries(), request).rows);
         }
     }
-    focusTarget = 0;
+    focusTarget = FocusTarget::SearchLine;
     applyFocusRule();
 }
 
@@ -393,7 +396,7 @@ void Vexa::diskChanged() {
     const bool anyOpened =
         std::any_of(books.begin(), books.end(), [](const QBookEntry* b) { return b->isOpened(); });
     if (!anyOpened && historyIndex < 0) {
-        contentMode(2);
+        contentMode(content_mode::ContentOnly);
         setContentText(tr("No dictionary"));
     }
 }
@@ -401,7 +404,7 @@ void Vexa::diskChanged() {
 void Vexa::reload() {
     showBlankText();
     currentBook = nullptr;
-    focusTarget = 0;
+    focusTarget = FocusTarget::SearchLine;
     DiskStat::enabled = 0;
     applyFocusRule();
 }
@@ -498,21 +501,22 @@ void Vexa::itemSelected(QListWidgetItem* row) {
 }
 
 void Vexa::itemPressed(QListWidgetItem* row) {
-    contentMode(7);
+    contentMode(content_mode::TowardContent);
     openRow(row);
     if (searchLine && searchLine->lineEdit())
         searchLine->lineEdit()->selectAll();
-    focusTarget = viewMode == 3 ? 1 : 2;
+    focusTarget =
+        viewMode == content_mode::ListAndContent ? FocusTarget::HitList : FocusTarget::Content;
     applyFocusRule();
 }
 
 void Vexa::execSearch() {
     switch (focusTarget) {
-    case 0:
+    case FocusTarget::SearchLine:
         search();
         break;
-    case 1:
-        contentMode(2);
+    case FocusTarget::HitList:
+        contentMode(content_mode::ContentOnly);
         itemPressed(EntryList->currentItem());
         break;
     default:
@@ -521,9 +525,9 @@ void Vexa::execSearch() {
 }
 
 void Vexa::execSearch2() {
-    if (focusTarget == 0)
+    if (focusTarget == FocusTarget::SearchLine)
         search();
-    else if (focusTarget == 1)
+    else if (focusTarget == FocusTarget::HitList)
         itemPressed(EntryList->currentItem());
 }
 
@@ -534,7 +538,7 @@ void Vexa::activateAndSearch() {
 }
 
 void Vexa::clearLine() {
-    focusTarget = 0;
+    focusTarget = FocusTarget::SearchLine;
     applyFocusRule();
     if (searchLine)
         searchLine->setEditText(QString());

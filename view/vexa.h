@@ -29,9 +29,32 @@ class QListWidgetItem;
 class QProgressBar;
 class QTreeWidget;
 
-// Requested layout of the view: 1 list only, 2 content only, 3 both;
-// 4 to 8 are relative requests resolved against the current mode.
-using content_mode = int;
+// Layout of the view: which of the hit list and the content it shows. A
+// request is one of the first three, or one of the relative requests that
+// contentMode() resolves against the current mode.
+enum class content_mode : int {
+    ListOnly = 1,
+    ContentOnly = 2,
+    ListAndContent = 3,
+    // Content only becomes both; any other mode stays.
+    AddList = 4,
+    // List only becomes both; any other mode stays.
+    AddContent = 5,
+    // One step towards the list: content only becomes both, both list only.
+    TowardList = 6,
+    // One step towards the content: list only becomes both, both content only.
+    TowardContent = 7,
+    // Round: content only, list only, both, content only.
+    NextMode = 8,
+};
+
+// The pane the navigation keys act on; the keyboard focus itself normally
+// stays in the search line (see applyFocusRule).
+enum class FocusTarget : int {
+    SearchLine = 0,
+    HitList = 1,
+    Content = 2,
+};
 
 // The central search view: the hit list and the content browser, the list of
 // dictionaries and the navigation history. The search line, its clear button
@@ -65,7 +88,7 @@ public:
     // Sleep "ResumeWait" milliseconds; called from the continue-signal handler.
     static void resumeWait();
 
-    int focusTarget = 0;
+    FocusTarget focusTarget = FocusTarget::SearchLine;
     IdMenu* menuPopup = nullptr;
     IdMenu* multiPopup = nullptr;
     EnterButton* clearButton = nullptr;
@@ -78,7 +101,7 @@ public:
     QList<QBookEntry*> menuBooks;
     QList<EB_Position> menuPositions;
     bool contentVisible = true;
-    content_mode viewMode = 1;
+    content_mode viewMode = content_mode::ListOnly;
     bool hitEntered = false;
     QBookEntry* currentBook = nullptr;
     QVector<EB_Position> historyPositions;

@@ -59,7 +59,7 @@ void Vexa::announceHistoryEnds() {
 void Vexa::back() {
     emit followHistory();
     if (historyIndex > 0) {
-        contentMode(2, false);
+        contentMode(content_mode::ContentOnly, false);
         --historyIndex;
         showHistory(historyIndex);
     }
@@ -69,7 +69,7 @@ void Vexa::back() {
 void Vexa::forward() {
     emit followHistory();
     if (historyIndex < historyPositions.size() - 1) {
-        contentMode(2, false);
+        contentMode(content_mode::ContentOnly, false);
         ++historyIndex;
         showHistory(historyIndex);
     }

@@ -56,7 +56,7 @@ bool Vexa::eventFilter(QObject* object, QEvent* event) {
         return false;
     }
 
-    const KeyResult pane = focusTarget == 2 ? contentPaneKey(e) : listPaneKey(e);
+    const KeyResult pane = focusTarget == FocusTarget::Content ? contentPaneKey(e) : listPaneKey(e);
     if (pane != KeyResult::NotMine)
         return pane == KeyResult::Consumed;
     return globalKey(e) == KeyResult::Consumed;
@@ -79,10 +79,10 @@ Vexa::KeyResult Vexa::contentPaneKey(QKeyEvent* e) {
             cut();
         return KeyResult::Consumed;
     case Qt::Key_Return:
-        contentMode(1);
+        contentMode(content_mode::ListOnly);
         return KeyResult::Consumed;
     case Qt::Key_Left:
-        contentMode(6);
+        contentMode(content_mode::TowardList);
         return KeyResult::Consumed;
     case Qt::Key_Up:
         if (shift)
@@ -115,18 +115,18 @@ Vexa::KeyResult Vexa::listPaneKey(QKeyEvent* e) {
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     switch (e->key()) {
     case Qt::Key_Left:
-        if (viewMode == 1) {
+        if (viewMode == content_mode::ListOnly) {
             // List only: Left edits the search line. After a quick lookup
             // it also ends the lookup and drops its hits.
             if (config && config->quickLookup) {
                 endQuickLookup();
                 EntryList->clear();
-                focusTarget = 0;
+                focusTarget = FocusTarget::SearchLine;
                 applyFocusRule();
             }
             return KeyResult::PassOn;
         }
-        contentMode(6);
+        contentMode(content_mode::TowardList);
         return KeyResult::Consumed;
     case Qt::Key_Up:
         if (shift)
@@ -239,29 +239,30 @@ void Vexa::linkJump() {
 }
 
 void Vexa::entryListEscape() {
-    contentMode(1);
-    focusTarget = 0;
+    contentMode(content_mode::ListOnly);
+    focusTarget = FocusTarget::SearchLine;
     applyFocusRule();
 }
 
 void Vexa::entryListDown() {
     if (EntryList->count() == 0)
         return;
-    contentMode(4);
+    contentMode(content_mode::AddList);
     QListWidgetItem* current = EntryList->currentItem();
-    if (focusTarget == 0 && (!current || !current->isSelected() || !hitEntered)) {
+    if (focusTarget == FocusTarget::SearchLine &&
+        (!current || !current->isSelected() || !hitEntered)) {
         // From the search line: always the first hit, selected again even
         // when it was current already.
         EntryList->setCurrentRow(0);
         EntryList->item(0)->setSelected(true);
         hitEntered = true;
-        focusTarget = 1;
+        focusTarget = FocusTarget::HitList;
         applyFocusRule();
         return;
     }
     const int row = EntryList->currentRow();
     if (current && row + 1 < EntryList->count()) {
-        focusTarget = 1;
+        focusTarget = FocusTarget::HitList;
         applyFocusRule();
         EntryList->setCurrentRow(row + 1);
     }
@@ -270,17 +271,17 @@ void Vexa::entryListDown() {
 void Vexa::entryListUp() {
     if (EntryList->count() == 0)
         return;
-    contentMode(4);
+    contentMode(content_mode::AddList);
     QListWidgetItem* current = EntryList->currentItem();
     if (!current) {
-        contentMode(1);
-        focusTarget = 0;
+        contentMode(content_mode::ListOnly);
+        focusTarget = FocusTarget::SearchLine;
         applyFocusRule();
         return;
     }
     const int row = EntryList->currentRow();
     if (row > 0) {
-        focusTarget = 1;
+        focusTarget = FocusTarget::HitList;
         applyFocusRule();
         EntryList->setCurrentRow(row - 1);
         return;
@@ -293,8 +294,8 @@ void Vexa::entryListUp() {
         line->deselect();
         line->setCursorPosition(int(line->text().size()));
     }
-    contentMode(1);
-    focusTarget = 0;
+    contentMode(content_mode::ListOnly);
+    focusTarget = FocusTarget::SearchLine;
     applyFocusRule();
 }
 
@@ -302,14 +303,14 @@ void Vexa::contentLineUp() {
     if (contentVisible)
         scrollBrowserBy(ContentBrowser, -lineStep());
     else
-        contentMode(3);
+        contentMode(content_mode::ListAndContent);
 }
 
 void Vexa::contentLineDown() {
     if (contentVisible)
         scrollBrowserBy(ContentBrowser, lineStep());
     else
-        contentMode(3);
+        contentMode(content_mode::ListAndContent);
 }
 
 void Vexa::contentPageDown() {

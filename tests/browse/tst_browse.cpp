@@ -77,7 +77,7 @@ private:
     // Clicks the link labelled label ("[#1]") in the content browser.
     void clickLink(const QString& label);
     // The view's layout request (contentMode is the view's own slot).
-    void setMode(int mode);
+    void setMode(content_mode mode);
     QString shown() const;
     QString state() const;
     QLineEdit* line() const { return m_window->searchLine->lineEdit(); }
@@ -150,7 +150,7 @@ void TestBrowse::clickLink(const QString& label) {
     QTest::mouseClick(b->viewport(), Qt::LeftButton, {}, b->cursorRect(at).center());
 }
 
-void TestBrowse::setMode(int mode) {
+void TestBrowse::setMode(content_mode mode) {
     QVERIFY(QMetaObject::invokeMethod(m_view, "contentMode", Q_ARG(content_mode, mode),
                                       Q_ARG(bool, true)));
 }
@@ -178,8 +178,8 @@ QString TestBrowse::state() const {
                                                                 : "other";
     return QStringLiteral("mode=%1 target=%2 row=%3 sel=%4 shows=%5 hist=%6/%7 line=%8 cursor=%9 "
                           "focus=%10 rows=%11")
-        .arg(m_view->viewMode)
-        .arg(m_view->focusTarget)
+        .arg(int(m_view->viewMode))
+        .arg(int(m_view->focusTarget))
         .arg(m_view->EntryList->currentRow())
         .arg(cur && cur->isSelected() ? 1 : 0)
         .arg(shown())
@@ -250,7 +250,7 @@ void TestBrowse::backAndForward() {
     press(typing(), QStringLiteral("Home"));
     QCOMPARE(shown(), QStringLiteral("banana"));
     QCOMPARE(m_view->historyIndex, 1);
-    QCOMPARE(m_view->viewMode, 2);
+    QCOMPARE(m_view->viewMode, content_mode::ContentOnly);
     QVERIFY(m_window->backAction->isEnabled());
     QVERIFY(m_window->forwardAction->isEnabled());
 
@@ -359,7 +359,7 @@ void TestBrowse::previousAndNextEntry() {
     config->currentMatch = QBookEntry::ExactMatch;
 
     // Focus target 2 (content) and 1 (list) bind Shift+Down/Up alike.
-    QCOMPARE(m_view->focusTarget, 1);
+    QCOMPARE(m_view->focusTarget, FocusTarget::HitList);
     press(typing(), QStringLiteral("Shift+Down"));
     QCOMPARE(shown(), QStringLiteral("banana"));
     QCOMPARE(m_view->historyIndex, 1);
@@ -367,8 +367,8 @@ void TestBrowse::previousAndNextEntry() {
     QCOMPARE(shown(), QStringLiteral("apple"));
     QCOMPARE(m_view->historyIndex, 2);
 
-    setMode(2);
-    QCOMPARE(m_view->focusTarget, 2);
+    setMode(content_mode::ContentOnly);
+    QCOMPARE(m_view->focusTarget, FocusTarget::Content);
     press(typing(), QStringLiteral("Shift+Down"));
     QCOMPARE(shown(), QStringLiteral("banana"));
     QCOMPARE(m_view->historyPositions.size(), 4);
@@ -384,7 +384,7 @@ void TestBrowse::previousAndNextEntry() {
 
 void TestBrowse::nextEntryWithContentHidden() {
     open(QStringLiteral("apple"));
-    setMode(1);
+    setMode(content_mode::ListOnly);
     QVERIFY(!m_view->contentVisible);
     m_view->currentBook = nullptr;
     const QString before = m_view->ContentBrowser->toHtml();
@@ -420,7 +420,7 @@ void TestBrowse::historyLineEdit() {
     for (int i = 0; i < 2; ++i) {
         combo->setEditText(QStringLiteral("apple"));
         QTest::keyClick(typing(), Qt::Key_Return);
-        QCOMPARE(m_view->focusTarget, 1); // searched: hits listed
+        QCOMPARE(m_view->focusTarget, FocusTarget::HitList); // searched: hits listed
         m_view->entryListEscape();
     }
     QCOMPARE(returns.count(), 2);
@@ -538,7 +538,7 @@ void TestBrowse::keys() {
     QFETCH(QString, expected);
     setUp(setup);
     if (setup == QLatin1String("content"))
-        QCOMPARE(m_view->focusTarget, 2);
+        QCOMPARE(m_view->focusTarget, FocusTarget::Content);
     press(typing(), keys);
     const QStringList now = state().split(' ');
     for (const QString& word : expected.split(' '))
@@ -656,9 +656,9 @@ void TestBrowse::scrolling() {
     QCOMPARE(bar->value(), 0);
 
     // Line keys with the entry hidden bring it back beside the list.
-    setMode(1);
+    setMode(content_mode::ListOnly);
     m_view->contentLineDown();
-    QCOMPARE(m_view->viewMode, 3);
+    QCOMPARE(m_view->viewMode, content_mode::ListAndContent);
 }
 
 void TestBrowse::pagingTheHitList_data() {

@@ -3,11 +3,11 @@
 #include "app/vexawindow.h"
 #include "book/qbookentry.h"
 #include "config/vexaconf.h"
+#include "library/booklistrows.h"
 #include "library/places.h"
 #include "platform/config.h"
 #include "platform/imageregistry.h"
 #include "tests/support/testsupport.h"
-#include "library/booklistrows.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
 #include "view/vexa.h"
@@ -176,10 +176,10 @@ void TestSearchView::open(const QList<Dict>& dicts, const QMap<QString, QVariant
 
 void TestSearchView::constructionEndsWithBlankText() {
     open({});
-    QCOMPARE(view()->viewMode, 2);
+    QCOMPARE(view()->viewMode, content_mode::ContentOnly);
     QVERIFY(view()->contentVisible);
     QVERIFY(view()->EntryList->isHidden());
-    QCOMPARE(view()->focusTarget, 2);
+    QCOMPARE(view()->focusTarget, FocusTarget::Content);
     QCOMPARE(view()->currentBook, nullptr);
     QCOMPARE(view()->EntryList->focusPolicy(), Qt::NoFocus);
     QCOMPARE(view()->ContentBrowser->focusPolicy(), Qt::NoFocus);
@@ -233,13 +233,13 @@ void TestSearchView::fullSearchListsHeadings() {
     QCOMPARE(first->hitIndex, 0);
     QCOMPARE(view()->EntryList->currentRow(), 0);
     QVERIFY(first->isSelected());
-    QCOMPARE(view()->focusTarget, 1);
+    QCOMPARE(view()->focusTarget, FocusTarget::HitList);
     QCOMPARE(view()->currentBook, view()->books.first());
     if (autoContent) {
-        QCOMPARE(view()->viewMode, 3);
+        QCOMPARE(view()->viewMode, content_mode::ListAndContent);
         QVERIFY2(browserText().contains("A round fruit"), qPrintable(browserText()));
     } else {
-        QCOMPARE(view()->viewMode, 1);
+        QCOMPARE(view()->viewMode, content_mode::ListOnly);
         QVERIFY(!view()->contentVisible);
     }
 }
@@ -302,7 +302,7 @@ void TestSearchView::stemmingPasses() {
     QCOMPARE(headings, rows);
     if (rows.isEmpty()) {
         QCOMPARE(browserText(), QStringLiteral("No matches"));
-        QCOMPARE(view()->viewMode, 2);
+        QCOMPARE(view()->viewMode, content_mode::ContentOnly);
     }
 }
 
@@ -336,7 +336,7 @@ void TestSearchView::noMatchesAndNoDictionary() {
     view()->lookup(word);
     QCOMPARE(browserText(), text);
     QCOMPARE(view()->EntryList->count(), 0);
-    QCOMPARE(view()->viewMode, word.isEmpty() ? 1 : 2);
+    QCOMPARE(view()->viewMode, word.isEmpty() ? content_mode::ListOnly : content_mode::ContentOnly);
 }
 
 void TestSearchView::quickLookupLimits() {
@@ -352,7 +352,7 @@ void TestSearchView::quickLookupLimits() {
     config->quickLookup = false;
     QCOMPARE(rowBooks(view()->EntryList), (QStringList{"A", "B"}));
     // A quick lookup always shows the first entry.
-    QCOMPARE(view()->viewMode, 3);
+    QCOMPARE(view()->viewMode, content_mode::ListAndContent);
 }
 
 void TestSearchView::allDictionariesGroup() {
@@ -370,7 +370,7 @@ void TestSearchView::selectedDictionaryMenu() {
     view()->lookup(QString());
     QVERIFY(view()->currentBook);
     QCOMPARE(view()->currentBook->getAltTitle(), QStringLiteral("B"));
-    QCOMPARE(view()->viewMode, 2);
+    QCOMPARE(view()->viewMode, content_mode::ContentOnly);
     QVERIFY2(browserText().contains(QString::fromUtf8("メニュー")), qPrintable(browserText()));
     QCOMPARE(view()->historyIndex, -1);
     QCOMPARE(history.count(), 0);
@@ -414,69 +414,78 @@ void TestSearchView::incrementalLimits() {
     QCOMPARE(rowBooks(view()->EntryList), books);
     QCOMPARE(view()->EntryList->currentRow(), -1);
     QCOMPARE(view()->EntryList->selectedItems().size(), 0);
-    QCOMPARE(view()->focusTarget, 0);
-    QCOMPARE(view()->viewMode, 1);
+    QCOMPARE(view()->focusTarget, FocusTarget::SearchLine);
+    QCOMPARE(view()->viewMode, content_mode::ListOnly);
 }
 
-void TestSearchView::contentModes_data() {
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("request");
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<int>("focus");
+// A focus target no request sets: what a refused request leaves in place.
+constexpr auto kNoFocusTarget = static_cast<FocusTarget>(-1);
 
-    QTest::newRow("1 list only") << 3 << 1 << 1 << 1;
-    QTest::newRow("2 content only") << 1 << 2 << 2 << 2;
-    QTest::newRow("3 both") << 2 << 3 << 3 << 1;
-    QTest::newRow("4 from content") << 2 << 4 << 3 << 1;
-    QTest::newRow("4 from list: no change") << 1 << 4 << 1 << -1;
-    QTest::newRow("5 from list") << 1 << 5 << 3 << 1;
-    QTest::newRow("5 from both: no change") << 3 << 5 << 3 << -1;
-    QTest::newRow("6 from content") << 2 << 6 << 3 << 1;
-    QTest::newRow("6 otherwise list") << 3 << 6 << 1 << 1;
-    QTest::newRow("7 from list") << 1 << 7 << 3 << 1;
-    QTest::newRow("7 otherwise content") << 3 << 7 << 2 << 2;
-    QTest::newRow("8 content to list") << 2 << 8 << 1 << 1;
-    QTest::newRow("8 list to both") << 1 << 8 << 3 << 1;
-    QTest::newRow("8 both to content") << 3 << 8 << 2 << 2;
-    QTest::newRow("unknown request") << 3 << 9 << 3 << -1;
+void TestSearchView::contentModes_data() {
+    QTest::addColumn<content_mode>("from");
+    QTest::addColumn<content_mode>("request");
+    QTest::addColumn<content_mode>("mode");
+    QTest::addColumn<FocusTarget>("focus");
+
+    using enum content_mode;
+    constexpr FocusTarget list = FocusTarget::HitList, content = FocusTarget::Content;
+    QTest::newRow("1 list only") << ListAndContent << ListOnly << ListOnly << list;
+    QTest::newRow("2 content only") << ListOnly << ContentOnly << ContentOnly << content;
+    QTest::newRow("3 both") << ContentOnly << ListAndContent << ListAndContent << list;
+    QTest::newRow("4 from content") << ContentOnly << AddList << ListAndContent << list;
+    QTest::newRow("4 from list: no change") << ListOnly << AddList << ListOnly << kNoFocusTarget;
+    QTest::newRow("5 from list") << ListOnly << AddContent << ListAndContent << list;
+    QTest::newRow("5 from both: no change")
+        << ListAndContent << AddContent << ListAndContent << kNoFocusTarget;
+    QTest::newRow("6 from content") << ContentOnly << TowardList << ListAndContent << list;
+    QTest::newRow("6 otherwise list") << ListAndContent << TowardList << ListOnly << list;
+    QTest::newRow("7 from list") << ListOnly << TowardContent << ListAndContent << list;
+    QTest::newRow("7 otherwise content")
+        << ListAndContent << TowardContent << ContentOnly << content;
+    QTest::newRow("8 content to list") << ContentOnly << NextMode << ListOnly << list;
+    QTest::newRow("8 list to both") << ListOnly << NextMode << ListAndContent << list;
+    QTest::newRow("8 both to content") << ListAndContent << NextMode << ContentOnly << content;
+    QTest::newRow("unknown request")
+        << ListAndContent << static_cast<content_mode>(9) << ListAndContent << kNoFocusTarget;
 }
 
 void TestSearchView::contentModes() {
-    QFETCH(int, from);
-    QFETCH(int, request);
-    QFETCH(int, mode);
-    QFETCH(int, focus);
+    QFETCH(content_mode, from);
+    QFETCH(content_mode, request);
+    QFETCH(content_mode, mode);
+    QFETCH(FocusTarget, focus);
     open({});
     QVERIFY(QMetaObject::invokeMethod(view(), "contentMode", Q_ARG(content_mode, from),
                                       Q_ARG(bool, false)));
-    view()->focusTarget = -1; // unchanged when the request is refused
+    view()->focusTarget = kNoFocusTarget; // unchanged when the request is refused
     QVERIFY(QMetaObject::invokeMethod(view(), "contentMode", Q_ARG(content_mode, request),
                                       Q_ARG(bool, false)));
     QCOMPARE(view()->viewMode, mode);
     QCOMPARE(view()->focusTarget, focus);
-    QCOMPARE(view()->EntryList->isHidden(), mode == 2);
-    QCOMPARE(view()->ContentBrowser->isHidden(), mode == 1);
-    QCOMPARE(view()->contentVisible, mode != 1);
+    QCOMPARE(view()->EntryList->isHidden(), mode == content_mode::ContentOnly);
+    QCOMPARE(view()->ContentBrowser->isHidden(), mode == content_mode::ListOnly);
+    QCOMPARE(view()->contentVisible, mode != content_mode::ListOnly);
 }
 
 void TestSearchView::focusRule_data() {
     QTest::addColumn<bool>("quick");
     QTest::addColumn<bool>("menuHidden");
-    QTest::addColumn<int>("mode");
+    QTest::addColumn<content_mode>("mode");
     QTest::addColumn<QString>("focus");
 
-    QTest::newRow("normally the search line") << false << false << 1 << "LineEdit";
-    QTest::newRow("quick lookup with menus shown") << true << false << 2 << "LineEdit";
-    QTest::newRow("menus hidden without quick lookup") << false << true << 1 << "LineEdit";
-    QTest::newRow("quick lookup, list only") << true << true << 1 << "EntryList";
-    QTest::newRow("quick lookup, content only") << true << true << 2 << "ContentBrowser";
-    QTest::newRow("quick lookup, both") << true << true << 3 << "ContentBrowser";
+    using enum content_mode;
+    QTest::newRow("normally the search line") << false << false << ListOnly << "LineEdit";
+    QTest::newRow("quick lookup with menus shown") << true << false << ContentOnly << "LineEdit";
+    QTest::newRow("menus hidden without quick lookup") << false << true << ListOnly << "LineEdit";
+    QTest::newRow("quick lookup, list only") << true << true << ListOnly << "EntryList";
+    QTest::newRow("quick lookup, content only") << true << true << ContentOnly << "ContentBrowser";
+    QTest::newRow("quick lookup, both") << true << true << ListAndContent << "ContentBrowser";
 }
 
 void TestSearchView::focusRule() {
     QFETCH(bool, quick);
     QFETCH(bool, menuHidden);
-    QFETCH(int, mode);
+    QFETCH(content_mode, mode);
     QFETCH(QString, focus);
     open({});
     m_window->show();
@@ -722,7 +731,7 @@ void TestSearchView::reloadForgetsMedia() {
     QVERIFY(view()->currentBook);
     view()->reload();
     QCOMPARE(view()->currentBook, nullptr);
-    QCOMPARE(view()->focusTarget, 0);
+    QCOMPARE(view()->focusTarget, FocusTarget::SearchLine);
     QCOMPARE(DiskStat::enabled, 0);
     QCOMPARE(browserText(), QStringLiteral("Quorl version 1.9.24\nBlank Text"));
     view()->diskChanged();
