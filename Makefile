@@ -1,9 +1,10 @@
 # Quick start:  make run   (install what is missing, build, open the demo book)
-#               make test  (install what is missing, build, run every test, plain and sanitized)
+#               make test  (install what is missing, build, run every test: plain, sanitized, public libeb only)
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+PUBLIC_EB_BUILD ?= build-public-eb
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 12
 DEMO_ROOT ?= $(abspath $(BUILD))/demo-root
@@ -16,7 +17,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-d
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
-.PHONY: deps build build-asan test test-plain test-asan run demo clean
+.PHONY: deps build build-asan build-public-eb test test-plain test-asan test-public-eb run demo clean
 .PHONY: fuzz
 
 deps:
@@ -34,6 +35,11 @@ $(BUILD)/build.ninja:
 $(ASAN_BUILD)/build.ninja:
 	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQUORL_SANITIZE=ON -DQUORL_BENCH=OFF
 
+# The EB Library's public functions only, as with a libeb other than the one
+# book/ebinternals.h was checked against: that way must stay correct too.
+$(PUBLIC_EB_BUILD)/build.ninja:
+	cmake -S . -B $(PUBLIC_EB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORL_EB_INTERNALS=OFF -DQUORL_BENCH=OFF
+
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j $(JOBS)
 
@@ -47,7 +53,13 @@ test-asan: build-asan
 	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 \
 	    UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan fuzz
+build-public-eb: deps $(PUBLIC_EB_BUILD)/build.ninja
+	cmake --build $(PUBLIC_EB_BUILD) -j $(JOBS)
+
+test-public-eb: build-public-eb
+	cd $(PUBLIC_EB_BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+test: test-plain test-asan test-public-eb fuzz
 
 # Short libFuzzer runs (ASan+UBSan) of the sound decoder, the WAVE header
 # reading and the image-page reader, FUZZ_SECONDS each; skipped where clang is missing.
@@ -74,4 +86,4 @@ run: demo
 	QUORL_ROOT="$(DEMO_ROOT)" XDG_CONFIG_HOME="$(DEMO_CONFIG)" $(BUILD)/app/quorl
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PUBLIC_EB_BUILD)
