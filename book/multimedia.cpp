@@ -69,9 +69,10 @@ bool isEpwing(EB_Book* book) {
 
 // The selected colour graphic. A JPEG of an EB book has no recorded length,
 // so its own structure tells where it ends.
-QImage readColorPicture(EB_Book* book, int kind, BinaryRead read) {
-    const QByteArray data = kind != 1 || isEpwing(book) ? Multimedia::readBinary(book, read)
-                                                        : Multimedia::readJpegBinary(book, read);
+QImage readColorPicture(EB_Book* book, MMItem::PictureKind kind, BinaryRead read) {
+    const QByteArray data = kind != MMItem::Jpeg || isEpwing(book)
+                                ? Multimedia::readBinary(book, read)
+                                : Multimedia::readJpegBinary(book, read);
     return QImage::fromData(data);
 }
 
@@ -104,7 +105,7 @@ EB_Error_Code processColor(QBookEntry* entry, EB_Book* book, EB_Position positio
         return EB_SUCCESS;
     }
     MMItem item;
-    item.type = 0;
+    item.type = MMItem::Picture;
     item.kind = entry->graphicKind;
     item.position = position; // width and height are a mono picture's only
     entry->mmItems.append(item);
@@ -305,7 +306,7 @@ EB_Error_Code hook_begin_jpeg(EB_Book*, EB_Appendix*, void* container, EB_Hook_C
     if (argc < 4)
         return EB_SUCCESS;
     entry->graphicPosition = EB_Position{int(argv[2]), int(argv[3])};
-    entry->graphicKind = 1;
+    entry->graphicKind = MMItem::Jpeg;
     return EB_SUCCESS;
 }
 
@@ -315,7 +316,7 @@ EB_Error_Code hook_begin_bmp(EB_Book*, EB_Appendix*, void* container, EB_Hook_Co
     if (argc < 4)
         return EB_SUCCESS;
     entry->graphicPosition = EB_Position{int(argv[2]), int(argv[3])};
-    entry->graphicKind = 2;
+    entry->graphicKind = MMItem::Bmp;
     return EB_SUCCESS;
 }
 
@@ -323,27 +324,27 @@ EB_Error_Code hook_end_color(EB_Book* book, EB_Appendix*, void* container, EB_Ho
                              const unsigned int*) {
     QBookEntry* entry = entryOf(container);
     // Only a colour picture that began is shown.
-    if (entry->graphicKind != 1 && entry->graphicKind != 2)
+    if (entry->graphicKind != MMItem::Jpeg && entry->graphicKind != MMItem::Bmp)
         return EB_SUCCESS;
     const EB_Error_Code error = processColor(entry, book, entry->graphicPosition, false);
-    entry->graphicKind = 0;
+    entry->graphicKind = MMItem::NoPicture;
     return error;
 }
 
 EB_Error_Code hook_end_in_color(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code, int,
                                 const unsigned int*) {
     QBookEntry* entry = entryOf(container);
-    if (entry->graphicKind != 1 && entry->graphicKind != 2)
+    if (entry->graphicKind != MMItem::Jpeg && entry->graphicKind != MMItem::Bmp)
         return EB_SUCCESS;
     const EB_Error_Code error = processColor(entry, book, entry->graphicPosition, true);
-    entry->graphicKind = 0;
+    entry->graphicKind = MMItem::NoPicture;
     return error;
 }
 
 EB_Error_Code hook_begin_mono(EB_Book*, EB_Appendix*, void* container, EB_Hook_Code, int argc,
                               const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
-    entry->graphicKind = 3;
+    entry->graphicKind = MMItem::Mono;
     entry->monoHeight = argc > 2 ? int(argv[2]) : 0;
     entry->monoWidth = argc > 3 ? int(argv[3]) : 0;
     return EB_SUCCESS;
@@ -354,7 +355,7 @@ EB_Error_Code hook_end_mono(EB_Book* book, EB_Appendix*, void* container, EB_Hoo
     QBookEntry* entry = entryOf(container);
     if (entry->graphicKind != 3 || argc < 3)
         return EB_SUCCESS;
-    entry->graphicKind = 0;
+    entry->graphicKind = MMItem::NoPicture;
     EB_Position position{int(argv[1]), int(argv[2])};
     const EB_Error_Code selected =
         eb_set_binary_mono_graphic(book, &position, entry->monoWidth, entry->monoHeight);
@@ -373,8 +374,8 @@ EB_Error_Code hook_end_mono(EB_Book* book, EB_Appendix*, void* container, EB_Hoo
     EB_Error_Code error = EB_SUCCESS;
     if (scale <= 99 && !insideLink()) {
         MMItem item;
-        item.type = 0;
-        item.kind = 3;
+        item.type = MMItem::Picture;
+        item.kind = MMItem::Mono;
         item.position = position;
         item.width = entry->monoWidth;
         item.height = entry->monoHeight;
@@ -395,7 +396,7 @@ EB_Error_Code hook_begin_wave(EB_Book* book, EB_Appendix*, void* container, EB_H
     QBookEntry* entry = entryOf(container);
     hookState().isInReference = true;
     MMItem item;
-    item.type = 1;
+    item.type = MMItem::Sound;
     if (argc >= 6) {
         item.position = EB_Position{int(argv[2]), int(argv[3])};
         item.end = EB_Position{int(argv[4]), int(argv[5])};
@@ -416,7 +417,7 @@ EB_Error_Code hook_begin_mpeg(EB_Book* book, EB_Appendix*, void* container, EB_H
     QBookEntry* entry = entryOf(container);
     hookState().isInReference = true;
     MMItem item;
-    item.type = 2;
+    item.type = MMItem::Movie;
     for (int i = 0; i < 4 && i + 2 < argc; ++i)
         item.movieName[size_t(i)] = argv[i + 2];
     entry->mmItems.append(item);
@@ -437,7 +438,7 @@ EB_Error_Code text_hook_graphic_reference(EB_Book* book, EB_Appendix*, void* con
                                           EB_Hook_Code, int argc, const unsigned int* argv) {
     QBookEntry* entry = entryOf(container);
     MMItem item;
-    item.type = 3;
+    item.type = MMItem::GraphicReference;
     if (argc >= 3)
         item.position = EB_Position{int(argv[1]), int(argv[2])};
     entry->mmItems.append(item);
@@ -462,14 +463,14 @@ bool QBookEntry::showImage(int index) {
     QImage picture;
     QString text;
     EB_Position position = item.position;
-    if (item.type == 0 && (item.kind == 1 || item.kind == 2)) {
+    if (item.type == MMItem::Picture && (item.kind == MMItem::Jpeg || item.kind == MMItem::Bmp)) {
         const EB_Error_Code selected = eb_set_binary_color_graphic(&book, &position);
         if (selected != EB_SUCCESS) {
             logFailure("eb_set_binary_color_graphic failed", this, position, selected);
             return false;
         }
         picture = readColorPicture(&book, item.kind, BinaryRead::LinkedMedia);
-    } else if (item.type == 0 && item.kind == 3) {
+    } else if (item.type == MMItem::Picture && item.kind == MMItem::Mono) {
         const EB_Error_Code selected =
             eb_set_binary_mono_graphic(&book, &position, item.width, item.height);
         if (selected != EB_SUCCESS) {
@@ -533,7 +534,7 @@ bool QBookEntry::showImageGroup(EB_Position& position) {
 }
 
 bool QBookEntry::showImageGroup(int index, EB_Position& position) {
-    if (index < 0 || index >= mmItems.size() || mmItems[index].type != 3)
+    if (index < 0 || index >= mmItems.size() || mmItems[index].type != MMItem::GraphicReference)
         return false;
     EB_Position target = mmItems[index].position;
     if (!showImageGroup(target))
@@ -543,7 +544,7 @@ bool QBookEntry::showImageGroup(int index, EB_Position& position) {
 }
 
 bool QBookEntry::playSound(int index) {
-    if (index < 0 || index >= mmItems.size() || mmItems[index].type != 1)
+    if (index < 0 || index >= mmItems.size() || mmItems[index].type != MMItem::Sound)
         return false;
     BookFrontend* ui = frontend();
     if (!ui)
@@ -563,7 +564,7 @@ bool QBookEntry::playSound(int index) {
 }
 
 bool QBookEntry::playMovie(int index) {
-    if (index < 0 || index >= mmItems.size() || mmItems[index].type != 2)
+    if (index < 0 || index >= mmItems.size() || mmItems[index].type != MMItem::Movie)
         return false;
     BookFrontend* ui = frontend();
     if (!ui)

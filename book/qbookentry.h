@@ -29,8 +29,11 @@ class TextCodec;
 
 // One multimedia item met while rendering an entry.
 struct MMItem {
-    int type = 0; // 0 picture, 1 sound, 2 movie, 3 graphic reference
-    int kind = 0; // pictures: 1 JPEG, 2 BMP, 3 mono
+    enum Type : int { Picture = 0, Sound = 1, Movie = 2, GraphicReference = 3 };
+    // Which picture, also while one is being read (QBookEntry::graphicKind).
+    enum PictureKind : int { NoPicture = 0, Jpeg = 1, Bmp = 2, Mono = 3 };
+    Type type = Picture;
+    PictureKind kind = NoPicture; // pictures only
     EB_Position position{-1, 0};
     EB_Position end{-1, 0};
     int width = 0;
@@ -163,7 +166,7 @@ public:
 
     // Public state, as the settings store and the views use it.
     QVector<MMItem> mmItems;
-    int graphicKind = 0;
+    MMItem::PictureKind graphicKind = MMItem::NoPicture;
     int imageCount = 0;
     EB_Position graphicPosition{-1, 0};
     int monoWidth = 0;

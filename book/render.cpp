@@ -834,7 +834,7 @@ void prepareRead(QBookEntry& entry, QBookBrowser* browser) {
     state.vexa_stop_code0 = entry.stopCode0;
     state.vexa_stop_code1 = entry.stopCode1;
     entry.positionList.clear();
-    entry.graphicKind = 0;
+    entry.graphicKind = MMItem::NoPicture;
     entry.imageCount = 0;
     entry.mmItems.clear();
 }

@@ -68,28 +68,29 @@ QByteArray euc(const char* ascii) {
 
 QString itemText(const MMItem& m) {
     switch (m.type) {
-    case 0:
+    case MMItem::Picture:
         return QStringLiteral("picture %1 at %2:%3 %4x%5")
-            .arg(m.kind)
+            .arg(int(m.kind))
             .arg(m.position.page)
             .arg(m.position.offset)
             .arg(m.width)
             .arg(m.height);
-    case 1:
+    case MMItem::Sound:
         return QStringLiteral("sound %1:%2-%3:%4")
             .arg(m.position.page)
             .arg(m.position.offset)
             .arg(m.end.page)
             .arg(m.end.offset);
-    case 2:
+    case MMItem::Movie:
         return QStringLiteral("movie %1 %2 %3 %4")
             .arg(m.movieName[0], 0, 16)
             .arg(m.movieName[1], 0, 16)
             .arg(m.movieName[2], 0, 16)
             .arg(m.movieName[3], 0, 16);
-    default:
-        return QStringLiteral("reference %1:%2").arg(m.position.page).arg(m.position.offset);
+    case MMItem::GraphicReference:
+        break;
     }
+    return QStringLiteral("reference %1:%2").arg(m.position.page).arg(m.position.offset);
 }
 
 struct Case {
@@ -482,7 +483,7 @@ QByteArray TstMultimedia::render(QBookEntry* entry, int page) {
     entry->positionList.clear();
     entry->mmItems.clear();
     entry->imageCount = 0;
-    entry->graphicKind = 0;
+    entry->graphicKind = MMItem::NoPicture;
     ImageRegistry::clear();
     EB_Position position{page, 0};
     if (eb_seek_text(&entry->book, &position) != EB_SUCCESS)
@@ -579,7 +580,7 @@ void TstMultimedia::jpegOfAnEbBookEndsAtItsEndMarker() {
     QCOMPARE(render(m_ebEntry.get(), m_ebText),
              QByteArray("<img src=\"image0\" width=16 height=8>"));
     QCOMPARE(m_ebEntry->mmItems.size(), 1);
-    QCOMPARE(m_ebEntry->mmItems[0].kind, 1);
+    QCOMPARE(m_ebEntry->mmItems[0].kind, MMItem::Jpeg);
     const QImage red = ImageRegistry::lookup(QStringLiteral("image0"));
     QVERIFY(qRed(red.pixel(1, 4)) > 200 && qBlue(red.pixel(14, 4)) > 200);
 
