@@ -28,6 +28,14 @@ class QLineEdit;
 class QListWidgetItem;
 class QProgressBar;
 class QTreeWidget;
+class VexaMultiSearch;
+
+// One entry of the multi-search menu: which search of which dictionary.
+struct MultiSearchItem {
+    // Null once the dictionary has been deleted; the entry then does nothing.
+    QPointer<QBookEntry> book;
+    int multiId = 0;
+};
 
 // Layout of the view: which of the hit list and the content it shows. A
 // request is one of the first three, or one of the relative requests that
@@ -99,6 +107,11 @@ public:
     // books: inherited from BookListTarget, the one owner of the dictionaries.
     QMap<int, QBookEntry*> singleBookMenu;
     QList<QBookEntry*> menuBooks;
+    // One item per entry of multiPopup, in the same order (entry id = index).
+    QList<MultiSearchItem> multiSearches;
+    // The multi-word search dialog while it is open; it takes the entry
+    // fields the dictionary reports (addMultiSearchEntry).
+    VexaMultiSearch* multiSearchDialog = nullptr;
     QList<EB_Position> menuPositions;
     bool contentVisible = true;
     content_mode viewMode = content_mode::ListOnly;
