@@ -1,3 +1,4 @@
+#include "app/commandline.h"
 #include "app/lookup.h"
 #include "app/startup.h"
 #include "app/vexawindow.h"
@@ -14,6 +15,11 @@ int runWindow(int argc, char** argv) {
     QTranslator translator;
     installTranslation(app, translator);
 
+    // Qt has taken its own options out of the arguments by now.
+    const CommandLine::Result arguments = CommandLine::parse(QCoreApplication::arguments());
+    if (arguments.action != CommandLine::Action::Window)
+        return CommandLine::answer(arguments);
+
     g_mainWindow = new VexaWindow(nullptr);
     app.showMainWidget(g_mainWindow, false);
     const int result = app.exec();
@@ -25,11 +31,24 @@ int runWindow(int argc, char** argv) {
     g_application = nullptr;
     return result;
 }
+
+// --help and --version need no display.
+int answerWithoutWindow(int argc, char** argv, CommandLine::Action action) {
+    QCoreApplication app(argc, argv);
+    QTranslator translator;
+    installTranslation(app, translator);
+    CommandLine::Result result;
+    result.action = action;
+    return CommandLine::answer(result);
+}
 } // namespace
 
 int main(int argc, char** argv) {
     // The look-up runs before any GUI object exists, so it needs no display.
     if (isLookupCommand(argc, argv))
         return runLookup(argc, argv);
+    const CommandLine::Action early = CommandLine::helpOrVersion(argc, argv);
+    if (early != CommandLine::Action::Window)
+        return answerWithoutWindow(argc, argv, early);
     return runWindow(argc, argv);
 }

@@ -1,0 +1,143 @@
+#include "app/commandline.h"
+
+#include "app/lookupoptions.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Options that only the look-up reads; the window refuses them.
+const char* const kLookupOnly[] = {"group", "match", "format", "first", "headings"};
+
+void print(std::FILE* to, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), to);
+}
+
+} // namespace
+
+void CommandLine::describe(QCommandLineParser& parser) {
+    parser.setApplicationDescription(
+        tr("Quorl, a viewer for dictionaries in the EPWING and EB formats.\n"
+           "\n"
+           "Without --lookup the window opens. With --lookup the words are looked up without a\n"
+           "window and the headings and entries found are printed to standard output:\n"
+           "  quorl --lookup [--group N] [--match MODE] [--format text|html]\n"
+           "               [--first | --headings] [--] WORD... | -\n"
+           "\n"
+           "Settings: $XDG_CONFIG_HOME/quorl/quorl.conf. Dictionaries are found in fixed\n"
+           "places under $QUORL_ROOT (default /); see quorl(1)."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption({QStringLiteral("lookup"),
+                      tr("Look the words up without a window and print what is found.")});
+    parser.addOption({QStringLiteral("group"),
+                      tr("With --lookup: search dictionary group N (0..11; 11 is all "
+                         "dictionaries) instead of the current one."),
+                      tr("N")});
+    parser.addOption({QStringLiteral("match"),
+                      tr("With --lookup: match mode forward, backward, exact, keyword or cross "
+                         "(or 0..4) instead of the stored one."),
+                      tr("MODE")});
+    parser.addOption({QStringLiteral("format"),
+                      tr("With --lookup: print entries as text (default) or as HTML."),
+                      tr("text|html")});
+    parser.addOption(
+        {QStringLiteral("first"), tr("With --lookup: print only the first hit's entry text.")});
+    parser.addOption(
+        {QStringLiteral("headings"), tr("With --lookup: print the headings only, no entry text.")});
+}
+
+CommandLine::Result CommandLine::parse(const QStringList& args) {
+    QCommandLineParser parser;
+    describe(parser);
+    Result result;
+    if (!parser.parse(args)) {
+        result.action = Action::Error;
+        result.error = parser.errorText();
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("help-all"))) {
+        result.action = Action::HelpAll;
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        result.action = Action::Help;
+        return result;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        result.action = Action::Version;
+        return result;
+    }
+    for (const char* name : kLookupOnly) {
+        if (parser.isSet(QLatin1String(name))) {
+            result.action = Action::Error;
+            result.error = tr("--%1 is an option of --lookup").arg(QLatin1String(name));
+            return result;
+        }
+    }
+    if (!parser.positionalArguments().isEmpty()) {
+        result.action = Action::Error;
+        result.error = tr("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
+    }
+    return result;
+}
+
+CommandLine::Action CommandLine::helpOrVersion(int argc, char** argv) {
+    const struct {
+        const char* arg;
+        Action action;
+    } asks[] = {
+        {"-h", Action::Help},          {"--help", Action::Help},        {"-help", Action::Help},
+        {"-?", Action::Help},          {"--help-all", Action::HelpAll}, {"-v", Action::Version},
+        {"--version", Action::Version}};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--") == 0)
+            break;
+        for (const auto& a : asks) {
+            if (std::strcmp(argv[i], a.arg) == 0)
+                return a.action;
+        }
+    }
+    return Action::Window;
+}
+
+QString CommandLine::helpText(bool all) {
+    QCommandLineParser parser;
+    describe(parser);
+    QString text = parser.helpText();
+    if (!all)
+        return text;
+    // Qt's own options are taken by the application object before the
+    // program sees its arguments.
+    text += tr("\nQt's options (see the Qt documentation):\n"
+               "  -platform NAME, -display DISPLAY, -style STYLE, -stylesheet FILE,\n"
+               "  -reverse, -qwindowgeometry GEOMETRY, -qwindowtitle TITLE, -session ID\n");
+    return text;
+}
+
+QString CommandLine::versionText() {
+    return QStringLiteral("quorl %1\n").arg(QLatin1String(QUORL_VERSION));
+}
+
+int CommandLine::answer(const Result& result) {
+    switch (result.action) {
+    case Action::Help:
+    case Action::HelpAll:
+        print(stdout, helpText(result.action == Action::HelpAll));
+        return 0;
+    case Action::Version:
+        print(stdout, versionText());
+        return 0;
+    case Action::Error:
+        print(stderr, QStringLiteral("quorl: %1\n").arg(result.error) +
+                          tr("Try 'quorl --help' for the options.\n"));
+        return 2;
+    case Action::Window:
+        break;
+    }
+    return 0;
+}
