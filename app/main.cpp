@@ -21,7 +21,7 @@ int runWindow(int argc, char** argv) {
         return CommandLine::answer(arguments);
 
     g_mainWindow = new VexaWindow(nullptr);
-    app.showMainWidget(g_mainWindow, false);
+    app.showMainWidget(g_mainWindow, !g_mainWindow->opensMaximized());
     const int result = app.exec();
 
     // Cleared first so a late SIGCONT never reaches a window being torn down.

@@ -1,5 +1,6 @@
 #include "app/vexawindow.h"
 
+#include "app/windowplace.h"
 #include "book/qbookentry.h"
 #include "config/settingdefaults.h"
 #include "config/vexaconf.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDataStream>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -128,6 +130,7 @@ VexaWindow::VexaWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
 
     openChannels();
     applySettings();
+    placeOnScreen();
 
     diskTimer = new QTimer(this);
     diskTimer->setSingleShot(true);
@@ -142,7 +145,42 @@ VexaWindow::VexaWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
         clipTimer->start(kClipPollMs);
 }
 
-VexaWindow::~VexaWindow() = default;
+VexaWindow::~VexaWindow() {
+    // Before the view goes, which writes the settings.
+    rememberPlace();
+}
+
+void VexaWindow::placeOnScreen() {
+    const QRect stored(config->windowX, config->windowY, config->windowWidth, config->windowHeight);
+    // The screen the window was last on, when it is still there.
+    QScreen* screen = nullptr;
+    if (stored.x() != SettingDefaults::windowUnplaced &&
+        stored.y() != SettingDefaults::windowUnplaced)
+        screen = QGuiApplication::screenAt(stored.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    m_smallScreen = WindowPlacing::isSmallScreen(screen->geometry().size());
+    const WindowPlace place = WindowPlacing::place(screen->geometry(), screen->availableGeometry(),
+                                                   stored, config->windowMaximized);
+    setGeometry(place.geometry);
+    m_opensMaximized = place.maximized;
+}
+
+void VexaWindow::rememberPlace() {
+    if (!config || m_smallScreen)
+        return;
+    const bool maximized = isMaximized() || isFullScreen();
+    const QRect normal = maximized ? normalGeometry() : geometry();
+    if (normal.isValid()) {
+        config->windowX = normal.x();
+        config->windowY = normal.y();
+        config->windowWidth = normal.width();
+        config->windowHeight = normal.height();
+    }
+    config->windowMaximized = maximized;
+}
 
 void VexaWindow::buildSearchToolBar() {
     clearButton =

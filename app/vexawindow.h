@@ -35,6 +35,9 @@ public:
     void resumeWait();
     void showAndLookup(const QString& word);
     void showAndLookupClipboard();
+    // Whether the window shows maximised (a small screen, or it was
+    // maximised when last closed on a desktop); its normal geometry is set.
+    bool opensMaximized() const { return m_opensMaximized; }
 
     // Image scales of the scale menu, in menu order (percent).
     static constexpr int imageScales[7] = {10, 25, 50, 75, 100, 150, 200};
@@ -125,4 +128,10 @@ private:
     void applySettings();
     void checkOnly(IdMenu* menu, int index);
     void makeGroupCurrent(int g);
+    void placeOnScreen();
+    void rememberPlace();
+
+    bool m_opensMaximized = false;
+    // On a small screen the window fills it; the desktop place stays stored.
+    bool m_smallScreen = false;
 };

@@ -77,5 +77,14 @@ inline constexpr bool browseToolbar = false;
 inline constexpr bool statusToolbar = false;
 inline constexpr int currentMatch = 2;
 inline constexpr int maxContentLength = 16000;
+// The main window's place on a desktop, as it was when last closed: its
+// normal geometry and whether it was maximised. Until it has been closed
+// once, x and y are "unplaced" and the window opens centred.
+inline constexpr int windowUnplaced = -1000000;
+inline constexpr int windowX = windowUnplaced;
+inline constexpr int windowY = windowUnplaced;
+inline constexpr int windowWidth = 900;
+inline constexpr int windowHeight = 650;
+inline constexpr bool windowMaximized = false;
 
 } // namespace SettingDefaults

@@ -87,6 +87,11 @@ const Setting kSettings[] = {
     flag  ("StatusToolbar",                 &VexaConf::statusToolbar,          Default::statusToolbar,                  47),
     number("CurrentMatch",                  &VexaConf::currentMatch,           Default::currentMatch,                   48),
     number("MaxContentLength",              &VexaConf::maxContentLength,       Default::maxContentLength,               42),
+    number("WindowX",                       &VexaConf::windowX,                Default::windowX,                        49),
+    number("WindowY",                       &VexaConf::windowY,                Default::windowY,                        50),
+    number("WindowWidth",                   &VexaConf::windowWidth,            Default::windowWidth,                    51),
+    number("WindowHeight",                  &VexaConf::windowHeight,           Default::windowHeight,                   52),
+    flag  ("WindowMaximized",               &VexaConf::windowMaximized,        Default::windowMaximized,                53),
 };
 
 // Key layouts per layout group and command: (cursor keys, modifier).

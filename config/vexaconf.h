@@ -85,6 +85,13 @@ public:
     int clipSearchMaxHits;
     int clipSearchMaxHitsEach;
     int clipSearchMaxDicts;
+    // The main window's normal geometry and state when last closed on a
+    // desktop (the main window keeps them).
+    int windowX;
+    int windowY;
+    int windowWidth;
+    int windowHeight;
+    bool windowMaximized;
 
     // Not stored.
     bool quickLookup = false;

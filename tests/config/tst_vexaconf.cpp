@@ -133,6 +133,9 @@ void TstVexaConf::defaultsWithoutFile() {
     QCOMPARE(conf.incMaxHitsEach, 5);
     QCOMPARE(conf.currentMatch, 2);
     QCOMPARE(conf.maxContentLength, 16000);
+    QCOMPARE(conf.windowWidth, 900);
+    QCOMPARE(conf.windowHeight, 650);
+    QCOMPARE(conf.windowMaximized, false);
     QCOMPARE(conf.searchToolbar, true);
     QCOMPARE(conf.browseToolbar, false);
     QCOMPARE(conf.clipSearchMaxHits, 10);
@@ -305,6 +308,11 @@ void TstVexaConf::roundTripEveryMainKey() {
     out.clipSearchMaxHitsEach = 17;
     out.clipSearchMaxDicts = 18;
     out.groupNumber = 7;
+    out.windowX = -300; // a screen left of the first one
+    out.windowY = 20;
+    out.windowWidth = 1000;
+    out.windowHeight = 700;
+    out.windowMaximized = true;
     View view;
     QVERIFY(out.writeConfig(&view));
 
@@ -357,7 +365,12 @@ void TstVexaConf::roundTripEveryMainKey() {
              << "BrowseToolbar"
              << "StatusToolbar"
              << "CurrentMatch"
-             << "MaxContentLength";
+             << "MaxContentLength"
+             << "WindowX"
+             << "WindowY"
+             << "WindowWidth"
+             << "WindowHeight"
+             << "WindowMaximized";
     QCOMPARE(keys, expected);
 
     VexaConf in("test");
@@ -405,6 +418,11 @@ void TstVexaConf::roundTripEveryMainKey() {
     QCOMPARE(in.clipSearchMaxHits, out.clipSearchMaxHits);
     QCOMPARE(in.clipSearchMaxHitsEach, out.clipSearchMaxHitsEach);
     QCOMPARE(in.clipSearchMaxDicts, out.clipSearchMaxDicts);
+    QCOMPARE(in.windowX, out.windowX);
+    QCOMPARE(in.windowY, out.windowY);
+    QCOMPARE(in.windowWidth, out.windowWidth);
+    QCOMPARE(in.windowHeight, out.windowHeight);
+    QCOMPARE(in.windowMaximized, out.windowMaximized);
 }
 
 void TstVexaConf::writeFailureReported() {
