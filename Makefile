@@ -13,7 +13,8 @@ DEMO_CONFIG ?= $(abspath $(BUILD))/demo-config
 PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev \
 	libeb16-dev eb-utils eblook freepwing perl kakasi libkakasi2 libkakasi2-dev \
 	xvfb xauth fonts-ipafont-gothic dict-jargon dict-devil libasound2-dev sox \
-	clang libclang-rt-14-dev libbenchmark-dev
+	clang libclang-rt-14-dev libbenchmark-dev \
+	desktop-file-utils appstream librsvg2-bin
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

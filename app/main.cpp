@@ -14,6 +14,7 @@ int runWindow(int argc, char** argv) {
     std::signal(SIGCONT, onContinue);
     QTranslator translator;
     installTranslation(app, translator);
+    identifyToDesktop(app);
 
     // Qt has taken its own options out of the arguments by now.
     const CommandLine::Result arguments = CommandLine::parse(QCoreApplication::arguments());

@@ -3,6 +3,8 @@
 #include "app/vexawindow.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QTranslator>
 
 void onContinue(int) {
@@ -14,4 +16,11 @@ bool installTranslation(QCoreApplication& app, QTranslator& translator) {
     const bool loaded = translator.load(QStringLiteral("quorl.qm"));
     app.installTranslator(&translator);
     return loaded;
+}
+
+void identifyToDesktop(QGuiApplication& app) {
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUORL_APP_ID));
+    const QIcon icon = QIcon::fromTheme(QStringLiteral(QUORL_APP_ID));
+    if (!icon.isNull())
+        app.setWindowIcon(icon);
 }
