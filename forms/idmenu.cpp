@@ -37,7 +37,6 @@ int IdMenu::takeId(int id) {
 
 QAction* IdMenu::addEntry(QAction* action, int id) {
     action->setProperty(kIdProperty, id);
-    action->setCheckable(m_checkable);
     return action;
 }
 

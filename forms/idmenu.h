@@ -10,7 +10,9 @@ class IdMenu : public QMenu {
 public:
     explicit IdMenu(QWidget* parent = nullptr);
 
-    // With a checkable menu every entry can show a check mark.
+    // A checkable menu has entries that are checked or unchecked. Only those
+    // show a check box: an entry becomes checkable when the program first
+    // sets its check (setItemChecked); plain commands never do.
     void setCheckable(bool on) { m_checkable = on; }
     bool isCheckable() const { return m_checkable; }
 

@@ -76,6 +76,8 @@ private slots:
     void toolBarsInOrder();
     void menuEntries_data();
     void menuEntries();
+    void onlyToggledEntriesAreCheckable_data();
+    void onlyToggledEntriesAreCheckable();
     void checksFollowSettings_data();
     void checksFollowSettings();
     void singleDictionaryMenu();
@@ -242,6 +244,46 @@ void TestVexaWindow::menuEntries() {
         if (menu == "edit" || menu == "browse")
             QVERIFY(!a->icon().isNull());
     }
+}
+
+void TestVexaWindow::onlyToggledEntriesAreCheckable_data() {
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QStringList>("checkable");
+
+    QTest::newRow("property menu: the three toggles, not Exit")
+        << "property"
+        << QStringList{"Incremental Search", "Auto Content Display", "Clipboard Search"};
+    QTest::newRow("match menu: all")
+        << "match"
+        << QStringList{"Forward Match", "Backward Match", "Exact Match", "Keyword Match",
+                       "Crossword Match"};
+    QTest::newRow("scale menu: all")
+        << "scale" << QStringList{"10 %", "25 %", "50 %", "75 %", "100 %", "150 %", "200 %"};
+    QTest::newRow("tool bar menu: all")
+        << "toolbar" << QStringList{"Edit Tool", "Browse Tool", "Search Tool"};
+    QStringList groups;
+    for (int g = 0; g < 10; ++g)
+        groups << QStringLiteral("(&%1) Dictionary Group %1").arg(g);
+    groups << "(&S) Select one dictionary"
+           << "(&A) All Dictionaries";
+    QTest::newRow("group menu: all") << "group" << groups;
+}
+
+void TestVexaWindow::onlyToggledEntriesAreCheckable() {
+    QFETCH(QString, menu);
+    QFETCH(QStringList, checkable);
+    auto w = makeWindow();
+    const QHash<QString, QMenu*> menus{{"property", w->propertyMenu},
+                                       {"match", w->matchMenu},
+                                       {"scale", w->scaleMenu},
+                                       {"toolbar", w->toolBarMenu},
+                                       {"group", w->groupMenu}};
+    QStringList actual;
+    for (const QAction* a : menus.value(menu)->actions()) {
+        if (a->isCheckable())
+            actual << a->text();
+    }
+    QCOMPARE(actual, checkable);
 }
 
 void TestVexaWindow::checksFollowSettings_data() {
