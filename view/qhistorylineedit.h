@@ -11,6 +11,9 @@ public:
     // Appends the current text as a new item, even when an equal one exists,
     // and makes it current.
     void addCurrentText();
+    // The drop-down list takes the line's font first: desktop themes give
+    // item views a smaller font of their own, too small for kanji.
+    void showPopup() override;
 
 signals:
     void returnPressed();
@@ -20,4 +23,8 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void matchListFont();
 };

@@ -8,8 +8,11 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -53,6 +56,7 @@ void QListBoxRichText::prepare(const QFont& font, bool selected) {
         return;
 
     m_layout = std::make_unique<QTextDocument>();
+    m_shownOn = QColor();
     // Rows find external characters and pictures where the book hooks put them.
     m_layout->setResourceProvider([](const QUrl& url) { return ImageRegistry::resource(url); });
     m_layout->setDefaultFont(font);
@@ -64,9 +68,88 @@ void QListBoxRichText::prepare(const QFont& font, bool selected) {
     m_layoutFont = font;
 }
 
+void QListBoxRichText::showOn(const QFont& font, bool selected, const QColor& highlight,
+                              const QColor& highlightedText) {
+    if (m_shownOn == highlight)
+        return;
+    if (m_shownOn.isValid()) {
+        // Back to the colours as written, then adjusted anew if need be.
+        m_layout.reset();
+        prepare(font, selected);
+    }
+    if (!highlight.isValid())
+        return;
+    struct Change {
+        int from;
+        int length;
+        QColor color;
+    };
+    QList<Change> changes;
+    for (QTextBlock block = m_layout->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            if (!format.hasProperty(QTextFormat::ForegroundBrush))
+                continue;
+            const QColor color = format.foreground().color();
+            const QColor readable = readableOn(color, highlight, highlightedText);
+            if (readable != color)
+                changes.append({fragment.position(), fragment.length(), readable});
+        }
+    }
+    for (const Change& change : std::as_const(changes)) {
+        QTextCursor cursor(m_layout.get());
+        cursor.setPosition(change.from);
+        cursor.setPosition(change.from + change.length, QTextCursor::KeepAnchor);
+        QTextCharFormat format;
+        format.setForeground(change.color);
+        cursor.mergeCharFormat(format);
+    }
+    m_shownOn = highlight;
+}
+
+double QListBoxRichText::contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](float v) {
+            return v <= 0.04045f ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = c.toRgb();
+        return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+               0.0722 * channel(rgb.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+QColor QListBoxRichText::readableOn(const QColor& color, const QColor& background,
+                                    const QColor& fallback) {
+    // 4.5 : 1 reads well; where even the palette's own highlighted text has
+    // less, that much has to do.
+    const double wanted = 4.5;
+    if (contrast(color, background) >= wanted)
+        return color;
+    const double needed = std::min(wanted, contrast(fallback, background));
+    // Keep as much of the colour as reading allows.
+    const QColor from = color.toRgb();
+    const QColor to = fallback.toRgb();
+    for (int step = 1; step < 8; ++step) {
+        const float t = float(step) / 8;
+        const QColor mixed = QColor::fromRgbF(from.redF() + (to.redF() - from.redF()) * t,
+                                              from.greenF() + (to.greenF() - from.greenF()) * t,
+                                              from.blueF() + (to.blueF() - from.blueF()) * t);
+        if (contrast(mixed, background) >= needed)
+            return mixed;
+    }
+    return fallback;
+}
+
 void QListBoxRichText::paint(QPainter* painter, const QFont& font, const QPalette& palette,
                              bool selected, int height) {
     prepare(font, selected);
+    // A title colour chosen for the plain background may vanish in the highlight.
+    showOn(font, selected, selected ? palette.color(QPalette::Highlight) : QColor(),
+           palette.color(QPalette::HighlightedText));
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette;
     context.palette.setColor(QPalette::Text, selected ? palette.color(QPalette::HighlightedText)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QFont>
 #include <QListWidgetItem>
 #include <QString>
@@ -41,11 +42,24 @@ public:
     // Makes list draw its QListBoxRichText rows (other rows draw as usual).
     static void install(QListWidget* list);
 
+    // color when it stands out from background with a contrast of 4.5 : 1;
+    // otherwise color moved towards fallback (the palette's highlighted
+    // text) until it has that contrast, or as much as fallback has.
+    static QColor readableOn(const QColor& color, const QColor& background, const QColor& fallback);
+    // The contrast ratio of two colours, 1 .. 21 (WCAG 2).
+    static double contrast(const QColor& a, const QColor& b);
+
 private:
     void prepare(const QFont& font, bool selected);
+    // Text colours of the row's own (a dictionary's title colour) made
+    // readable on highlight; an invalid highlight restores them.
+    void showOn(const QFont& font, bool selected, const QColor& highlight,
+                const QColor& highlightedText);
 
     std::unique_ptr<QTextDocument> m_layout;
     QFont m_layoutFont;
+    // The highlight the layout's colours are adjusted to; invalid: as written.
+    QColor m_shownOn;
 };
 
 // Draws the QListBoxRichText rows of one list.

@@ -10,6 +10,7 @@
 #include "library/groupsearch.h"
 #include "library/places.h"
 #include "platform/imageregistry.h"
+#include "view/displayfont.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
 
@@ -208,11 +209,14 @@ void Vexa::changeFont(const QFont& font) {
         config->fontSize = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
         config->fontFamily = font.family();
     }
+    // The settings keep the chosen family; the widgets draw Latin text from a
+    // Latin font in front of it.
+    const QFont display = DisplayFont::compose(font);
     if (bookListView)
-        bookListView->setFont(font);
-    EntryList->setFont(font);
-    ContentBrowser->setFont(font);
-    QBookEntry::font = font;
+        bookListView->setFont(display);
+    EntryList->setFont(display);
+    ContentBrowser->setFont(display);
+    QBookEntry::font = display;
     if (historyIndex >= 0)
         showHistory(historyIndex);
 }

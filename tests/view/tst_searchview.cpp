@@ -8,6 +8,7 @@
 #include "platform/config.h"
 #include "platform/imageregistry.h"
 #include "tests/support/testsupport.h"
+#include "view/displayfont.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
 #include "view/vexa.h"
@@ -744,10 +745,12 @@ void TestSearchView::changeFontStoresPixelSize() {
     font.setPointSize(12); // no pixel size of its own
     view()->changeFont(font);
     QVERIFY(config->fontSize > 0);
+    // The settings keep the chosen family; the widgets get the Latin font in front.
     QCOMPARE(config->fontFamily, font.family());
-    QCOMPARE(view()->EntryList->font(), font);
-    QCOMPARE(view()->ContentBrowser->font(), font);
-    QCOMPARE(QBookEntry::font, font);
+    const QFont display = DisplayFont::compose(font);
+    QCOMPARE(view()->EntryList->font(), display);
+    QCOMPARE(view()->ContentBrowser->font(), display);
+    QCOMPARE(QBookEntry::font, display);
 }
 
 QTEST_MAIN(TestSearchView)
