@@ -306,9 +306,11 @@ void Vexa::showSelectedMenu() {
         if (book->priority[DictionaryGroups::kSelectOne] <= 0 || !book->isOpened() ||
             !book->menuPosition(&pos))
             continue;
-        currentBook = book;
         setContentText(QString());
-        contentMode(content_mode::ContentOnly);
+        // Not the entry on display again first: that would make its
+        // dictionary current, and the menu's position would be read there.
+        contentMode(content_mode::ContentOnly, false);
+        currentBook = book;
         showPosition(pos);
         return;
     }
