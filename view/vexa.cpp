@@ -27,8 +27,6 @@
 #include <unistd.h>
 
 namespace {
-const char* const kVersion = "1.9.24";
-
 QColor opaque(QColor c) {
     c.setAlpha(0xff);
     return c;
@@ -128,7 +126,7 @@ bool Vexa::writeSettings() {
 }
 
 void Vexa::showBlankText() {
-    setContentText(tr("Quorl version ") + QLatin1String(kVersion) + QLatin1Char('\n') +
+    setContentText(tr("Quorl version ") + QLatin1String(version) + QLatin1Char('\n') +
                    tr("Blank Text"));
 }
 
@@ -590,11 +588,6 @@ void Vexa::setExtension(QBookEntry*) {}
 void Vexa::setPreferences() {}
 void Vexa::editBookList() {}
 void Vexa::closeBooks() {}
-void Vexa::showInfo() {}
 void Vexa::dumpCurrent() {}
-void Vexa::addMultiSearch(QBookEntry*, int, const QString&, int) {}
 void Vexa::addMultiSearchEntry(QBookEntry*, int, const QString&, bool) {}
-void Vexa::findMultiSearches(bool) {}
-void Vexa::findMenues(bool) {}
-void Vexa::menuSelected(int) {}
 void Vexa::multiSelected(int) {}

@@ -76,6 +76,8 @@ public:
     Vexa(const Vexa&) = delete;
     Vexa& operator=(const Vexa&) = delete;
 
+    static constexpr char version[] = "1.9.24";
+
     // Put the word into the search line and search it.
     void lookup(const QString& word);
     void changeFont(const QFont& font) override;
@@ -106,7 +108,9 @@ public:
     QTreeWidget* bookListView = nullptr;
     // books: inherited from BookListTarget, the one owner of the dictionaries.
     QMap<int, QBookEntry*> singleBookMenu;
-    QList<QBookEntry*> menuBooks;
+    // One dictionary and start position per entry of menuPopup (entry id =
+    // index); a dictionary deleted meanwhile leaves a null entry.
+    QList<QPointer<QBookEntry>> menuBooks;
     // One item per entry of multiPopup, in the same order (entry id = index).
     QList<MultiSearchItem> multiSearches;
     // The multi-word search dialog while it is open; it takes the entry
@@ -187,6 +191,8 @@ private slots:
     void showImage(int index);
     void showImageGroup(int index);
     void menuSelected(int id);
+    // Shows a dictionary's menu (or picture menu) and records it.
+    void gotoMenu(QBookEntry* book, EB_Position* pos);
     void multiSelected(int id);
     void execSearch();
     void execSearch2();
