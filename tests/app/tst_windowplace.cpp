@@ -127,7 +127,14 @@ void TestWindowPlace::windowOpensWhereItWasClosed() {
     const QRect free = screen->availableGeometry();
     auto w = openWindow();
     QVERIFY(w);
-    if (WindowPlacing::isSmallScreen(screen->geometry().size())) {
+    const bool small = WindowPlacing::isSmallScreen(screen->geometry().size());
+    // The run under Xvfb must really reach the desktop case.
+    if (small && qEnvironmentVariableIsSet("QUORL_TEST_DESKTOP_SCREEN"))
+        QFAIL(qPrintable(QStringLiteral("a %1 screen of %2 x %3, not a desktop's")
+                             .arg(QGuiApplication::platformName())
+                             .arg(screen->geometry().width())
+                             .arg(screen->geometry().height())));
+    if (small) {
         QVERIFY(w->opensMaximized());
         // The desktop place is not overwritten by the full-screen one.
         w.reset();
