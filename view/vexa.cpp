@@ -9,6 +9,7 @@
 #include "library/bookoptionsfromconf.h"
 #include "library/groupsearch.h"
 #include "library/places.h"
+#include "media/sound.h"
 #include "platform/imageregistry.h"
 #include "view/displayfont.h"
 #include "view/hitlistitem.h"
@@ -514,7 +515,10 @@ void Vexa::itemPressed(QListWidgetItem* row) {
     applyFocusRule();
 }
 
+// An explicit search or opening of a row ends the sound still playing, so a
+// long recording does not go on under the next entry.
 void Vexa::execSearch() {
+    StopSound();
     switch (focusTarget) {
     case FocusTarget::SearchLine:
         search();
@@ -529,6 +533,7 @@ void Vexa::execSearch() {
 }
 
 void Vexa::execSearch2() {
+    StopSound();
     if (focusTarget == FocusTarget::SearchLine)
         search();
     else if (focusTarget == FocusTarget::HitList)

@@ -5,6 +5,7 @@
 #include "config/vexaconf.h"
 #include "library/booklistrows.h"
 #include "library/places.h"
+#include "media/sound.h"
 #include "platform/config.h"
 #include "platform/imageregistry.h"
 #include "tests/support/testsupport.h"
@@ -16,12 +17,17 @@
 #include <QDir>
 #include <QPointer>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QtTest>
+#include <csignal>
 #include <memory>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using TestSupport::TestRoot;
 
@@ -67,6 +73,19 @@ QString alt(const QString& title, const QString& color = QStringLiteral("#ff0000
     return QStringLiteral("<font color=\"%1\">%2</font>").arg(color, title);
 }
 
+// Whether the child has ended (reaped or not), waiting up to two seconds.
+bool childEnded(pid_t pid) {
+    for (int i = 0; i < 400; ++i) {
+        siginfo_t info{};
+        if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0)
+            return errno == ECHILD; // reaped already
+        if (info.si_pid == pid)
+            return true;
+        usleep(5000);
+    }
+    return false;
+}
+
 } // namespace
 
 class TestSearchView : public QObject {
@@ -103,6 +122,8 @@ private slots:
     void bookListRows();
     void reloadForgetsMedia();
     void changeFontStoresPixelSize();
+    void searchKeysStopTheSound_data();
+    void searchKeysStopTheSound();
 
 private:
     // Places books, writes the settings file and opens a window on it; the
@@ -751,6 +772,52 @@ void TestSearchView::changeFontStoresPixelSize() {
     QCOMPARE(view()->EntryList->font(), display);
     QCOMPARE(view()->ContentBrowser->font(), display);
     QCOMPARE(QBookEntry::font, display);
+}
+
+void TestSearchView::searchKeysStopTheSound_data() {
+    QTest::addColumn<bool>("second"); // execSearch2 (Right) instead of execSearch (Return)
+    QTest::addColumn<FocusTarget>("focus");
+    QTest::newRow("Return in the search line") << false << FocusTarget::SearchLine;
+    QTest::newRow("Return on the hit list") << false << FocusTarget::HitList;
+    QTest::newRow("Return on the content") << false << FocusTarget::Content;
+    QTest::newRow("Right in the search line") << true << FocusTarget::SearchLine;
+    QTest::newRow("Right on the hit list") << true << FocusTarget::HitList;
+}
+
+// A sound still playing ends at the next explicit search or opened row.
+void TestSearchView::searchKeysStopTheSound() {
+    QUORL_REQUIRE_TEST_BOOKS();
+    QFETCH(bool, second);
+    QFETCH(FocusTarget, focus);
+    open({{"A", kHome, 0, {{1, 1}}}});
+    view()->lookup(QStringLiteral("apple"));
+    QCOMPARE(view()->EntryList->count(), 1);
+
+    // The device is a FIFO nobody reads: the child stays in playback.
+    const QString device = m_root->root() + QStringLiteral("/unread-device");
+    QCOMPARE(mkfifo(QFile::encodeName(device).constData(), 0600), 0);
+    qputenv("QUORL_SOUND_DEVICE", QFile::encodeName(device));
+    const QByteArray sound(441000, '\0');
+    PlaySound(sound.constData(), int(sound.size()));
+    qunsetenv("QUORL_SOUND_DEVICE");
+    const pid_t child = g_sound_pid;
+    QVERIFY(child > 0);
+    // Whatever the outcome, the child does not outlive the test.
+    const auto reap = qScopeGuard([child] {
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+    });
+    usleep(20000);
+    siginfo_t info{};
+    QCOMPARE(waitid(P_PID, child, &info, WEXITED | WNOHANG | WNOWAIT), 0);
+    QCOMPARE(info.si_pid, 0); // still playing
+
+    view()->focusTarget = focus;
+    QVERIFY(QMetaObject::invokeMethod(view(), second ? "execSearch2" : "execSearch"));
+    QCOMPARE(g_sound_pid, pid_t(0));
+    QVERIFY(childEnded(child));
+    // The key did its own work too.
+    QCOMPARE(view()->EntryList->count(), 1);
 }
 
 QTEST_MAIN(TestSearchView)
