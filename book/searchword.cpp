@@ -42,7 +42,11 @@ Translations translateNow() {
     Translations t;
     for (int i = 0; i < kMarkerCount; ++i)
         t.marker[i] = initialOf(kMarkers[i]);
-    t.space = initialOf(kSpace);
+    // Only a catalogue names a space character: untranslated, "&nbsp;" would
+    // make "&" one, and "AT&T" could never be found.
+    const QString space = QCoreApplication::translate("QBookEntry", kSpace);
+    if (!space.isEmpty() && space != QLatin1String(kSpace))
+        t.space = Initial{space.at(0), true};
     return t;
 }
 

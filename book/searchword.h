@@ -15,7 +15,8 @@ struct SearchRequest {
 // characters, and words without markers, keep the given mode.
 SearchRequest resolveSearchMarkers(const QString& word, int mode);
 
-// Replaces the first character of the translated "&nbsp;" by a space and
+// Replaces the first character of the translated "&nbsp;" by a space (only
+// when a catalogue translates it: "&" itself is searched as "&") and
 // converts to EUC-JP. False when a character has no EUC-JP form: no book
 // can hold such a word.
 bool prepareSearchWord(const QString& word, QByteArray* euc);

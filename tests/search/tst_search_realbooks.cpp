@@ -57,7 +57,7 @@ QStringList eblookHits(const QString& book, int subbook, const QString& method, 
     const QString out =
         runEblook(book,
                   QStringLiteral("set max-hits 1000\nselect %1\nset search-method %2\n"
-                                 "search %3\nquit\n")
+                                 "search \"%3\"\nquit\n")
                       .arg(subbook + 1)
                       .arg(method, word),
                   ok);
@@ -145,6 +145,8 @@ void TestSearchRealBooks::sameAsEblook_data() {
     row("jargon backward", "jargon-devil", 0, 1, "hack");
     row("jargon exact", "jargon-devil", 0, 2, "hacker");
     row("jargon forward, punctuation", "jargon-devil", 0, 0, "foo");
+    row("jargon exact, ampersand", "jargon-devil", 0, 2, "snarf & barf");
+    row("jargon forward, ampersand", "jargon-devil", 0, 0, "snarf &");
     row("devil forward", "jargon-devil", 1, 0, "love");
     row("kanjidic exact kanji", "kanjidic-en", 0, 2, "日");
     row("kanjidic forward kana", "kanjidic-en", 0, 0, "にち");

@@ -9,20 +9,27 @@
 namespace {
 
 // A catalogue that gives the markers and "&nbsp;" full-width forms, as a
-// Japanese translation does.
+// Japanese translation does; another space translation may be given.
 class FullWidthMarkers : public QTranslator {
 public:
+    explicit FullWidthMarkers(const QString& space = QString::fromUtf8("　")) : m_space(space) {}
     QString translate(const char* context, const char* source, const char*, int) const override {
         if (qstrcmp(context, "QBookEntry") != 0)
             return QString();
+        if (qstrcmp(source, "&nbsp;") == 0)
+            return m_space;
         static const QHash<QByteArray, QString> table = {
-            {"'", QString::fromUtf8("’")},       {"/", QString::fromUtf8("／")},
-            {"\"", QString::fromUtf8("”")},      {"*", QString::fromUtf8("＊")},
-            {"&nbsp;", QString::fromUtf8("　")},
+            {"'", QString::fromUtf8("’")},
+            {"/", QString::fromUtf8("／")},
+            {"\"", QString::fromUtf8("”")},
+            {"*", QString::fromUtf8("＊")},
         };
         return table.value(source);
     }
     bool isEmpty() const override { return false; }
+
+private:
+    QString m_space;
 };
 
 } // namespace
@@ -106,8 +113,8 @@ void TestSearchWord::translatedMarkers() {
 // The translations are remembered between searches: installing and
 // removing a catalogue must each be seen by the very next search.
 void TestSearchWord::catalogueComesAndGoes() {
-    const QString word = QString::fromUtf8("’fruit　red");
-    const QString inner = QString::fromUtf8("fruit　red");
+    const QString word = QString::fromUtf8("’fruit　R&D");
+    const QString inner = QString::fromUtf8("fruit　R&D");
     auto check = [&](const QString& expectedWord, int expectedMode, const QByteArray& euc) {
         const SearchRequest request = resolveSearchMarkers(word, 0);
         QCOMPARE(request.word, expectedWord);
@@ -116,12 +123,12 @@ void TestSearchWord::catalogueComesAndGoes() {
         QVERIFY(prepareSearchWord(inner, &out));
         QCOMPARE(out, euc);
     };
-    const QByteArray untranslated("fruit\xA1\xA1red");
+    const QByteArray untranslated("fruit\xA1\xA1R&D");
     check(word, 0, untranslated);
     {
         FullWidthMarkers catalogue;
         QCoreApplication::installTranslator(&catalogue);
-        check(inner, 3, "fruit red");
+        check(inner, 3, "fruit R&D");
         QCoreApplication::removeTranslator(&catalogue);
     }
     check(word, 0, untranslated);
@@ -129,7 +136,7 @@ void TestSearchWord::catalogueComesAndGoes() {
         // Deleting an installed catalogue removes it too.
         auto* catalogue = new FullWidthMarkers;
         QCoreApplication::installTranslator(catalogue);
-        check(inner, 3, "fruit red");
+        check(inner, 3, "fruit R&D");
         delete catalogue;
     }
     check(word, 0, untranslated);
@@ -137,24 +144,39 @@ void TestSearchWord::catalogueComesAndGoes() {
 
 void TestSearchWord::spaceRule_data() {
     QTest::addColumn<bool>("translated");
+    QTest::addColumn<QString>("space"); // the catalogue's "&nbsp;"
     QTest::addColumn<QString>("word");
     QTest::addColumn<QByteArray>("euc");
-    QTest::newRow("no catalogue: ampersand is a space") << false << "R&D" << QByteArray("R D");
-    QTest::newRow("no catalogue: ideographic space kept") << false << QString::fromUtf8("a　b")
-                                                          << QByteArray("a\xA1\xA1"
-                                                                        "b");
+    const QString fullWidth = QString::fromUtf8("　");
+    QTest::newRow("no catalogue: ampersand searched as itself")
+        << false << QString() << "AT&T" << QByteArray("AT&T");
+    QTest::newRow("no catalogue: ampersand between spaces kept")
+        << false << QString() << "snarf & barf" << QByteArray("snarf & barf");
+    QTest::newRow("no catalogue: ideographic space kept")
+        << false << QString() << QString::fromUtf8("a　b")
+        << QByteArray("a\xA1\xA1"
+                      "b");
     QTest::newRow("catalogue: ideographic space is a space")
-        << true << QString::fromUtf8("a　b") << QByteArray("a b");
-    QTest::newRow("catalogue: ampersand kept") << true << "R&D" << QByteArray("R&D");
+        << true << fullWidth << QString::fromUtf8("a　b") << QByteArray("a b");
+    QTest::newRow("catalogue: ampersand kept") << true << fullWidth << "R&D" << QByteArray("R&D");
+    QTest::newRow("catalogue keeps \"&nbsp;\" untranslated: ampersand kept")
+        << true << "&nbsp;"
+        << "R&D" << QByteArray("R&D");
+    QTest::newRow("catalogue names another character") << true << "_"
+                                                       << "a_b&c" << QByteArray("a b&c");
+    QTest::newRow("catalogue leaves the space empty: nothing replaced")
+        << true << ""
+        << "a_b&c" << QByteArray("a_b&c");
     QTest::newRow("kanji to EUC-JP")
-        << false << QString::fromUtf8("漢字") << QByteArray("\xB4\xC1\xBB\xFA");
+        << false << QString() << QString::fromUtf8("漢字") << QByteArray("\xB4\xC1\xBB\xFA");
 }
 
 void TestSearchWord::spaceRule() {
     QFETCH(bool, translated);
+    QFETCH(QString, space);
     QFETCH(QString, word);
     QFETCH(QByteArray, euc);
-    FullWidthMarkers catalogue;
+    FullWidthMarkers catalogue(space);
     if (translated)
         QCoreApplication::installTranslator(&catalogue);
     QByteArray out;
@@ -189,12 +211,10 @@ void TestSearchWord::asciiAsTheConverterHasIt() {
     QFETCH(QString, word);
     QByteArray out;
     const bool ok = prepareSearchWord(word, &out);
-    // The space rule applies first (untranslated, "&" stands for a space).
-    QString spaced = word;
-    spaced.replace(QCoreApplication::translate("QBookEntry", "&nbsp;").at(0), QLatin1Char(' '));
-    QCOMPARE(ok, g_codec_euc->canEncode(spaced));
+    // Without a catalogue no character stands for a space.
+    QCOMPARE(ok, g_codec_euc->canEncode(word));
     if (ok)
-        QCOMPARE(out, g_codec_euc->fromUnicode(spaced));
+        QCOMPARE(out, g_codec_euc->fromUnicode(word));
 }
 
 void TestSearchWord::keywordSplit_data() {
