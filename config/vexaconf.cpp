@@ -173,7 +173,8 @@ void VexaConf::readConfig(VexaConfTarget* view) {
         case Setting::ApplyFont: {
             if (fontSize < 1)
                 fontSize = 16;
-            std::fprintf(stderr, "Size=%d\n", fontSize);
+            if (view && view->showsWindow())
+                std::fprintf(stderr, "Size=%d\n", fontSize);
             QFont font(fontFamily, 12, QFont::Normal, false);
             font.setPixelSize(fontSize);
             if (view)

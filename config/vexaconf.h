@@ -15,6 +15,9 @@ class VexaConfTarget {
 public:
     virtual ~VexaConfTarget() = default;
     virtual void changeFont(const QFont& font) = 0;
+    // Whether the font is for a window. The font size read is reported on
+    // standard error only then: a run without a window keeps it quiet.
+    virtual bool showsWindow() const { return false; }
     // Called once group "Main" is read, with "NumberOfBooks" (0 when absent
     // or negative) and "GroupNumber" as read (VexaConf::groupNumber), which
     // the owner makes the current group.

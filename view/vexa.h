@@ -81,6 +81,7 @@ public:
     // Put the word into the search line and search it.
     void lookup(const QString& word);
     void changeFont(const QFont& font) override;
+    bool showsWindow() const override { return true; }
     void setImageScale(int percent);
     // Hands the settings the book engine uses to it; after the settings
     // were read or changed.

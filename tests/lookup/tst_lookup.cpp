@@ -197,7 +197,7 @@ void TestLookup::output() {
 void TestLookup::exitStatus_data() {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("stderrHas");
+    QTest::addColumn<QString>("stderrHas"); // empty: nothing at all on standard error
 
     const auto row = [](const char* name, QStringList args, int status, const char* err) {
         QTest::newRow(name) << args << status << QString::fromUtf8(err);
@@ -227,7 +227,11 @@ void TestLookup::exitStatus() {
     const Run r = run(args);
     QVERIFY2(!r.crashed, qPrintable(r.err));
     QCOMPARE(r.status, status);
-    QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
+    // A run without a window writes nothing there unless something went wrong.
+    if (stderrHas.isEmpty())
+        QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
+    else
+        QVERIFY2(r.err.contains(stderrHas), qPrintable(r.err));
     if (status == 2) {
         QVERIFY2(r.err.contains(QLatin1String("usage: quorl --lookup")), qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
