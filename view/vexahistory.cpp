@@ -11,9 +11,12 @@ void Vexa::showPosition(int page, int offset) {
     // page on the way.
     ViewFrontend::UseWindow window(bookFrontend, ContentBrowser);
     const QString html = currentBook->getText(EB_Position{page, offset}, ContentBrowser);
-    // An unreadable position says so rather than leaving "Wait !" up.
+    // An unreadable position says so, and where, rather than leaving
+    // "Wait !" up.
     if (html.isNull())
-        setContentText(tr("Read Error"));
+        setContentText(
+            tr("Read Error") + QLatin1Char('\n') +
+            tr("%1: page %2, offset %3").arg(currentBook->getTitle()).arg(page).arg(offset));
     else
         ContentBrowser->setHtml(html);
 }

@@ -255,20 +255,23 @@ const int kAsFound = -99;
 
 void TestMenuSearch::choosingAMenu_data() {
     QTest::addColumn<int>("index");
-    QTest::addColumn<int>("page"); // put into the entry's position first
-    QTest::addColumn<bool>("shown");
-    QTest::newRow("first dictionary's menu") << 0 << kAsFound << true;
-    QTest::newRow("second dictionary's menu") << 1 << kAsFound << true;
-    QTest::newRow("page 0") << 0 << 0 << false;
-    QTest::newRow("page below 0") << 1 << -1 << false;
-    QTest::newRow("no such entry") << 5 << kAsFound << false;
+    QTest::addColumn<int>("page");     // put into the entry's position first
+    QTest::addColumn<QString>("text"); // what it starts with; empty: nothing shown
+    const QString menu = QString::fromUtf8("メニュー");
+    QTest::newRow("first dictionary's menu") << 0 << kAsFound << menu;
+    QTest::newRow("second dictionary's menu") << 1 << kAsFound << menu;
+    QTest::newRow("page 0") << 0 << 0 << "";
+    QTest::newRow("page below 0") << 1 << -1 << "";
+    QTest::newRow("no such entry") << 5 << kAsFound << "";
+    QTest::newRow("page past the text says where")
+        << 1 << 99999 << "Read Error\nB: page 99999, offset 0";
 }
 
 void TestMenuSearch::choosingAMenu() {
     QUORL_REQUIRE_TEST_BOOKS();
     QFETCH(int, index);
     QFETCH(int, page);
-    QFETCH(bool, shown);
+    QFETCH(QString, text);
 
     open({dict("A", {{1, 1}}), dict("B", {{1, 2}})}, 1);
     QCOMPARE(view()->menuBooks.size(), 2);
@@ -282,13 +285,13 @@ void TestMenuSearch::choosingAMenu() {
     else
         emit view()->menuPopup->activated(index);
 
-    if (!shown) {
+    if (text.isEmpty()) {
         QCOMPARE(browserText(), QStringLiteral("old"));
         QCOMPARE(view()->currentBook, before);
         QCOMPARE(view()->historyIndex, -1);
         return;
     }
-    QVERIFY2(browserText().startsWith(QString::fromUtf8("メニュー")), qPrintable(browserText()));
+    QVERIFY2(browserText().startsWith(text), qPrintable(browserText()));
     QCOMPARE(view()->currentBook, view()->books.at(index));
     QCOMPARE(view()->viewMode, content_mode::ContentOnly);
     QCOMPARE(view()->EntryList->count(), 0);

@@ -687,7 +687,7 @@ void TestSearchView::dictionaryRemovedBetweenSearches() {
         QMetaObject::invokeMethod(view(), "itemPressed",
                                   Q_ARG(QListWidgetItem*, view()->EntryList->item(0)));
         QVERIFY(browserText().contains(QStringLiteral("yellow fruit")) ||
-                browserText() == QStringLiteral("Read Error"));
+                browserText().startsWith(QStringLiteral("Read Error\n")));
     }
 }
 
