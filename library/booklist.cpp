@@ -1,9 +1,15 @@
 #include "library/booklist.h"
 
+#include "book/bookcatalog.h"
 #include "book/qbookentry.h"
 #include "config/settingdefaults.h"
+#include "library/places.h"
 #include "platform/config.h"
 #include "platform/rootpath.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <utility>
@@ -128,6 +134,7 @@ void BookList::append(std::unique_ptr<QBookEntry> book) {
 std::unique_ptr<QBookEntry> BookList::takeAt(qsizetype i) {
     if (i < 0 || i >= m_books.size())
         return nullptr;
+    forget(m_books.at(i));
     return std::unique_ptr<QBookEntry>(m_books.takeAt(i));
 }
 
@@ -138,6 +145,7 @@ std::unique_ptr<QBookEntry> BookList::take(QBookEntry* book) {
 void BookList::clear() {
     // Taken out first, so that nothing sees a deleted book in the list.
     const QList<QBookEntry*> gone = std::exchange(m_books, {});
+    m_problems.clear();
     qDeleteAll(gone);
 }
 
@@ -170,4 +178,97 @@ void BookList::write(Config& cfg) const {
         cfg.setGroup(QStringLiteral("Book%1").arg(k));
         writeBook(cfg, m_books.at(k));
     }
+}
+
+bool BookList::open(QBookEntry* book) {
+    if (!book || !m_books.contains(book))
+        return false;
+    if (book->isOpened()) {
+        forget(book);
+        return true;
+    }
+    if (!book->isReady())
+        return false;
+    if (book->bindBook()) {
+        forget(book);
+        return true;
+    }
+    record(book);
+    return false;
+}
+
+void BookList::checkOpened(int group) {
+    for (const QBookEntry* book : std::as_const(m_books)) {
+        const bool wanted = group < 0 || book->priority[DictionaryGroups::kCore] > 0 ||
+                            (DictionaryGroups::isGroup(group) && book->priority[group] > 0);
+        if (!wanted)
+            continue;
+        if (book->isOpened())
+            forget(book);
+        else if (book->isReady())
+            record(book);
+    }
+}
+
+void BookList::record(const QBookEntry* book) {
+    QString reason = diagnose(book->path, book->subbook);
+    if (reason.isEmpty())
+        reason = tr("the book cannot be opened");
+    Problem& problem = m_problems[book];
+    if (problem.reason != reason)
+        problem = Problem{reason, false};
+}
+
+QString BookList::problem(const QBookEntry* book) const {
+    return m_problems.value(book).reason;
+}
+
+QStringList BookList::takeNewProblems() {
+    QStringList lines;
+    for (const QBookEntry* book : std::as_const(m_books)) {
+        auto it = m_problems.find(book);
+        if (it == m_problems.end() || it->reported)
+            continue;
+        it->reported = true;
+        const QString title =
+            book->getAltTitle().isEmpty() ? book->getTitle() : book->getAltTitle();
+        lines << tr("Could not open \"%1\": %2").arg(title, it->reason);
+    }
+    return lines;
+}
+
+QString BookList::diagnose(const QString& path, int subbook) {
+    if (path.isEmpty())
+        return tr("no folder is set for it");
+    const QFileInfo info(path);
+    if (!info.exists())
+        return tr("the folder %1 does not exist").arg(path);
+    if (!info.isDir())
+        return tr("%1 is not a folder").arg(path);
+    const BookCatalog catalog = BookCatalog::read(QFile::encodeName(path));
+    switch (catalog.status) {
+    case BookCatalog::NotABook:
+        return tr("%1 holds no EB or EPWING book (no readable CATALOG or CATALOGS file)").arg(path);
+    case BookCatalog::Unreadable:
+        return tr("the book in %1 cannot be read (%2)").arg(path, catalog.error);
+    case BookCatalog::Ok:
+        break;
+    }
+    if (subbook < 0 || subbook >= catalog.subbooks.size())
+        return tr("the book in %1 has no subbook %2 (it has %n)", nullptr,
+                  int(catalog.subbooks.size()))
+            .arg(path)
+            .arg(subbook);
+    if (!catalog.subbooks.at(subbook).readable)
+        return tr("subbook %1 of the book in %2 cannot be read").arg(subbook).arg(path);
+    return QString();
+}
+
+QString BookList::setupHint() {
+    return tr("No dictionary is set up yet.\n\n"
+              "Put EB or EPWING books (folders holding a CATALOG or CATALOGS file) into\n"
+              "%1\n"
+              "and choose Dictionary Setup, then Find Dictionaries; or add any folder there.\n"
+              "From a terminal: quorl --scan --add [FOLDER...]")
+        .arg(QDir::toNativeSeparators(QFile::decodeName(dataPlace())));
 }

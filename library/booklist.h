@@ -1,7 +1,10 @@
 #pragma once
 #include "config/vexaconf.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QList>
+#include <QStringList>
 #include <memory>
 
 class Config;
@@ -10,6 +13,7 @@ class QBookEntry;
 // The dictionaries, in the order the current group asks them. The list is
 // their one owner: a book is deleted when it is removed or the list goes.
 class BookList {
+    Q_DECLARE_TR_FUNCTIONS(BookList)
 public:
     BookList() = default;
     ~BookList();
@@ -44,8 +48,39 @@ public:
     // Writes one "Book%i" group per book, in list order.
     void write(Config& cfg) const;
 
+    // Opening the dictionaries. A book that does not open carries the
+    // reason until it opens: its folder is gone, it is no EB/EPWING book,
+    // it has no such subbook, or it cannot be read.
+    //
+    // Binds book (one of the list's) when it is not open and its medium is
+    // present; true when it is open afterwards. Records why when not.
+    bool open(QBookEntry* book);
+    // Records why each book that is in group (or in any group, for -1), not
+    // open and whose medium is present does not open, as a search finds it.
+    void checkOpened(int group = -1);
+    // Why book does not open, as last recorded; empty when nothing is known
+    // against it.
+    QString problem(const QBookEntry* book) const;
+    // One line per book whose reason has not been taken before, such as
+    // 'Could not open "Title": the folder /x/y does not exist'; each is
+    // given once, until the book opens or its reason changes.
+    QStringList takeNewProblems();
+    // Why the dictionary at path with subbook does not open; empty when it
+    // does.
+    static QString diagnose(const QString& path, int subbook);
+    // What the view says when there is no dictionary at all: how to add one.
+    static QString setupHint();
+
 private:
+    struct Problem {
+        QString reason;
+        bool reported = false;
+    };
+    void forget(const QBookEntry* book) { m_problems.remove(book); }
+    void record(const QBookEntry* book);
+
     QList<QBookEntry*> m_books;
+    QHash<const QBookEntry*, Problem> m_problems;
 };
 
 // The dictionary list's side of the settings file, for whoever owns the list

@@ -4,11 +4,14 @@
 #include "book/qbookentry.h"
 #include "platform/rootpath.h"
 
+#include <QDir>
+#include <QFile>
 #include <QString>
 #include <cstring>
 #include <sys/stat.h>
 
 int DiskStat::enabled = 0;
+bool DiskStat::elsewhere = false;
 
 namespace {
 
@@ -82,7 +85,11 @@ public:
     int storageOf(const QByteArray& path) const override {
         return DiskStat::memory(path.constData());
     }
-    bool isPresent(int storage) const override { return (storage & DiskStat::enabled) != 0; }
+    // A book outside the handheld's media is bound when asked; binding says
+    // whether it is there.
+    bool isPresent(int storage) const override {
+        return storage == 0 ? DiskStat::elsewhere : (storage & DiskStat::enabled) != 0;
+    }
     QByteArray appendixPlace(const QByteArray& label) const override {
         for (const PlaceRow& row : g_appendix_path()) {
             if (!row.directory.isEmpty() && label == row.label)
@@ -116,7 +123,20 @@ int DiskStat::memory(const char* path) {
 
 const char* DiskStat::label(const char* path) {
     const PlaceRow* row = dictPlaceOf(path);
-    return row ? row->label : "???";
+    if (row)
+        return row->label;
+    const QByteArray data = dataPlace();
+    if (path && std::strncmp(path, data.constData(), size_t(data.size())) == 0)
+        return kDataPlaceLabel;
+    return "???";
+}
+
+QByteArray dataPlace() {
+    // XDG says a relative XDG_DATA_HOME is to be ignored.
+    QString base = QFile::decodeName(qgetenv("XDG_DATA_HOME"));
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
+        base = QDir::homePath() + QLatin1String("/.local/share");
+    return QFile::encodeName(QDir::cleanPath(base) + QLatin1String("/quorl/dict/"));
 }
 
 bool DiskStat::update(bool sd, bool cf) {
@@ -132,5 +152,6 @@ bool DiskStat::update(bool sd, bool cf) {
             mask |= row.storage;
     }
     enabled = mask;
+    elsewhere = true;
     return enabled != previous;
 }

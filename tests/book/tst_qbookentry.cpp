@@ -180,7 +180,9 @@ void TestQBookEntry::withoutPlacesEveryBookIsPresent() {
     QVERIFY(ready);
     QVERIFY(bound);
     QVERIFY(!appendixBound);    // no place is known by its label
-    QVERIFY(!entry->isReady()); // once installed, the places decide
+    // Once installed, the places decide: a book outside them is on no
+    // removable medium and is always tried.
+    QVERIFY(entry->isReady());
 }
 
 void TestQBookEntry::unbindAndRebind() {

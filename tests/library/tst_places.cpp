@@ -68,6 +68,8 @@ void TestPlaces::memoryAndLabel_data() {
     QTest::newRow("net") << "/mnt/net/dict/book" << 0x04 << QByteArray("NET");
     QTest::newRow("place itself without slash") << "/home/zaurus/dict" << 0 << QByteArray("???");
     QTest::newRow("elsewhere") << "/tmp/book" << 0 << QByteArray("???");
+    QTest::newRow("data place") << "/xdg-data/quorl/dict/book" << 0 << QByteArray("DATA");
+    QTest::newRow("data place itself") << "/xdg-data/quorl/dict" << 0 << QByteArray("???");
 }
 
 void TestPlaces::memoryAndLabel() {
@@ -113,7 +115,8 @@ void TestPlaces::enginePlaces_data() {
     QTest::newRow("card, slot off") << "/mnt/card/dict/book" << false << 0x02 << false;
     QTest::newRow("card, slot on") << "/mnt/card/dict/book" << true << 0x02 << true;
     QTest::newRow("cf, not made") << "/mnt/cf/dict/book" << true << 0x01 << false;
-    QTest::newRow("outside every place") << "/tmp/book" << true << 0 << false;
+    // A book elsewhere (a folder the user added) is always tried.
+    QTest::newRow("outside every place") << "/tmp/book" << true << 0 << true;
 }
 
 // What the engine is told once the places are installed.

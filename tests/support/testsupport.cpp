@@ -74,10 +74,12 @@ bool copyTree(const QString& from, const QString& to) {
 
 TestRoot::TestRoot()
     : m_oldRoot(qgetenv("QUORL_ROOT")), m_oldConfig(qgetenv("XDG_CONFIG_HOME")),
-      m_hadRoot(qEnvironmentVariableIsSet("QUORL_ROOT")),
-      m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")) {
+      m_oldData(qgetenv("XDG_DATA_HOME")), m_hadRoot(qEnvironmentVariableIsSet("QUORL_ROOT")),
+      m_hadConfig(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      m_hadData(qEnvironmentVariableIsSet("XDG_DATA_HOME")) {
     qputenv("QUORL_ROOT", QFile::encodeName(m_root.path()));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
 }
 
 TestRoot::~TestRoot() {
@@ -89,6 +91,10 @@ TestRoot::~TestRoot() {
         qputenv("XDG_CONFIG_HOME", m_oldConfig);
     else
         qunsetenv("XDG_CONFIG_HOME");
+    if (m_hadData)
+        qputenv("XDG_DATA_HOME", m_oldData);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 QString TestRoot::path(const QString& fixedPath) const {

@@ -29,7 +29,8 @@ inline constexpr char kLatinTitleBytes[] = "Prix \xA3\xC1 caf\xE9";
 bool copyTree(const QString& from, const QString& to);
 
 // A private system root and configuration directory for one test: sets
-// QUORL_ROOT and XDG_CONFIG_HOME while it lives and restores them after.
+// QUORL_ROOT, XDG_CONFIG_HOME and XDG_DATA_HOME (<root>/xdg-data, not made)
+// while it lives and restores them after.
 class TestRoot {
 public:
     TestRoot();
@@ -40,6 +41,7 @@ public:
     bool isValid() const { return m_root.isValid() && m_config.isValid(); }
     QString root() const { return m_root.path(); }
     QString configHome() const { return m_config.path(); }
+    QString dataHome() const { return m_root.path() + QLatin1String("/xdg-data"); }
     // <root><fixedPath>, e.g. path("/home/zaurus/dict/").
     QString path(const QString& fixedPath) const;
     // Creates <root><fixedPath> (a place directory, say); returns its path.
@@ -51,8 +53,8 @@ public:
 private:
     QTemporaryDir m_root;
     QTemporaryDir m_config;
-    QByteArray m_oldRoot, m_oldConfig;
-    bool m_hadRoot, m_hadConfig;
+    QByteArray m_oldRoot, m_oldConfig, m_oldData;
+    bool m_hadRoot, m_hadConfig, m_hadData;
 };
 
 } // namespace TestSupport
