@@ -14,6 +14,7 @@
 #include "view/displayfont.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
+#include "view/vexafontmenu.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -218,6 +219,17 @@ void Vexa::changeFont(const QFont& font) {
     QBookEntry::font = display;
     if (historyIndex >= 0)
         showHistory(historyIndex);
+}
+
+void Vexa::selectFont() {
+    VexaFontMenu dialog(config->fontFamily, config->fontSize, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QFont font(dialog.family(), 12, QFont::Normal, false);
+    if (dialog.size() > 0)
+        font.setPixelSize(dialog.size());
+    changeFont(font);
+    writeSettings();
 }
 
 void Vexa::setImageScale(int percent) {
@@ -588,7 +600,6 @@ void Vexa::showBookList(bool sort) {
             kBookListFirstGroupColumn + QBookEntry::getGroupNumber(), Qt::AscendingOrder);
     }
 }
-void Vexa::selectFont() {}
 void Vexa::setExtension(QBookEntry*) {}
 void Vexa::setPreferences() {}
 void Vexa::editBookList() {}
