@@ -14,6 +14,7 @@
 #include "view/displayfont.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
+#include "view/vexaextension.h"
 #include "view/vexafontmenu.h"
 
 #include <QApplication>
@@ -600,7 +601,13 @@ void Vexa::showBookList(bool sort) {
             kBookListFirstGroupColumn + QBookEntry::getGroupNumber(), Qt::AscendingOrder);
     }
 }
-void Vexa::setExtension(QBookEntry*) {}
+void Vexa::setExtension(QBookEntry* book) {
+    if (!book)
+        return;
+    VexaExtension dialog(book, this);
+    dialog.exec();
+}
+
 void Vexa::setPreferences() {}
 void Vexa::editBookList() {}
 void Vexa::closeBooks() {}
