@@ -124,6 +124,7 @@ VexaWindow::VexaWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     connect(view, &Vexa::endOfHistory, this, &VexaWindow::disableForward);
     connect(view, &Vexa::makeHistory, this, &VexaWindow::enableBackNavigations);
     connect(view, &Vexa::followHistory, this, &VexaWindow::enableNavigations);
+    connect(view, &Vexa::preferencesChanged, this, &VexaWindow::syncMenus);
     connect(this, &VexaWindow::reloadBooks, view, &Vexa::reload);
     // The view announced its empty history before anyone listened.
     disableNavigations();

@@ -69,6 +69,12 @@ inline constexpr int incrementalSearchMaxHitsTotal = 20;
 inline constexpr int incrementalSearchMaxHitsEach = 5;
 inline constexpr int multiMaxHits = 100;
 inline constexpr int keywordMaxHits = 100;
+// The four hit limits above ("MaxHits", "IncrementalSearchMaxHitsTotal",
+// "MultiMaxHits", "KeywordMaxHits") as the global configuration accepts
+// them; a value outside the range is stored as the fallback.
+inline constexpr int hitLimitMin = 1;
+inline constexpr int hitLimitMax = 10000;
+inline constexpr int hitLimitFallback = 200;
 // Also what a stored "GroupNumber" outside 0..11 counts as.
 inline constexpr int groupNumber = 4;
 inline constexpr bool editToolbar = false;

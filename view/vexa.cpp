@@ -12,6 +12,7 @@
 #include "media/sound.h"
 #include "platform/imageregistry.h"
 #include "view/displayfont.h"
+#include "view/globalconfig.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
 #include "view/vexaextension.h"
@@ -608,7 +609,17 @@ void Vexa::setExtension(QBookEntry* book) {
     dialog.exec();
 }
 
-void Vexa::setPreferences() {}
+void Vexa::setPreferences() {
+    GlobalConfig dialog(*config, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The engine's limits and the layout follow at once; the message
+    // channels at the next start.
+    applySettings();
+    contentMode(viewMode, false);
+    writeSettings();
+    emit preferencesChanged();
+}
 void Vexa::editBookList() {}
 void Vexa::closeBooks() {}
 void Vexa::dumpCurrent() {}

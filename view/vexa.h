@@ -177,6 +177,8 @@ signals:
     void endOfHistory();
     void makeHistory();
     void followHistory();
+    // The global configuration was accepted: menus showing settings follow.
+    void preferencesChanged();
 
 private slots:
     void contentMode(content_mode request, bool again = true);
