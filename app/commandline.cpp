@@ -1,6 +1,8 @@
 #include "app/commandline.h"
 
 #include "app/lookupoptions.h"
+#include "platform/qcopframe.h"
+#include "platform/qcoptransport.h"
 
 #include <QCommandLineParser>
 
@@ -23,8 +25,12 @@ void CommandLine::describe(QCommandLineParser& parser) {
     parser.setApplicationDescription(
         tr("Quorl, a viewer for dictionaries in the EPWING and EB formats.\n"
            "\n"
-           "Without --lookup the window opens. With --lookup the words are looked up without a\n"
-           "window and the headings and entries found are printed to standard output:\n"
+           "Without --lookup the window opens. Words given to it are looked up there; when a\n"
+           "window is open already, they go to that one (on the channel QPE/Application/quorl,\n"
+           "as with: qcop QPE/Application/quorl 'lookup(QString)' WORD) and quorl ends at once:\n"
+           "  quorl [--] [WORD...]\n"
+           "With --lookup the words are looked up without a window and the headings and\n"
+           "entries found are printed to standard output:\n"
            "  quorl --lookup [--group N] [--match MODE] [--format text|html]\n"
            "               [--first | --headings] [--] WORD... | -\n"
            "\n"
@@ -49,6 +55,9 @@ void CommandLine::describe(QCommandLineParser& parser) {
         {QStringLiteral("first"), tr("With --lookup: print only the first hit's entry text.")});
     parser.addOption(
         {QStringLiteral("headings"), tr("With --lookup: print the headings only, no entry text.")});
+    parser.addPositionalArgument(QStringLiteral("WORD"),
+                                 tr("Words to look up, joined by spaces into one search."),
+                                 QStringLiteral("[WORD...]"));
 }
 
 CommandLine::Result CommandLine::parse(const QStringList& args) {
@@ -79,11 +88,17 @@ CommandLine::Result CommandLine::parse(const QStringList& args) {
             return result;
         }
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        result.action = Action::Error;
-        result.error = tr("Unexpected argument '%1'.").arg(parser.positionalArguments().first());
-    }
+    result.word = parser.positionalArguments().join(QLatin1Char(' '));
     return result;
+}
+
+bool CommandLine::handToRunningWindow(const QString& word, QString* reason, bool* noInstance) {
+    const QCopTransport::SendStatus status = QCopTransport::send(
+        QByteArrayLiteral("QPE/Application/quorl"), QByteArrayLiteral("lookup(QString)"),
+        QCopFrame::writeString(word), reason);
+    if (noInstance)
+        *noInstance = status == QCopTransport::SendStatus::NoListener;
+    return status == QCopTransport::SendStatus::Delivered;
 }
 
 CommandLine::Action CommandLine::helpOrVersion(int argc, char** argv) {

@@ -16,6 +16,9 @@ public:
     struct Result {
         Action action = Action::Window;
         QString error; // for Action::Error
+        // For Action::Window: the word to look up ("quorl WORD..."), the
+        // arguments joined by spaces; empty when none were given.
+        QString word;
     };
 
     // Every option of the program, with its description, in parser.
@@ -34,6 +37,12 @@ public:
     static QString helpText(bool all);
     // "quorl 0.1".
     static QString versionText();
+
+    // Hands word to the window of a running instance on its
+    // "QPE/Application/quorl" channel as "lookup(QString)". True when it took
+    // the word; otherwise *reason says why, and *noInstance whether it was
+    // simply that none is running.
+    static bool handToRunningWindow(const QString& word, QString* reason, bool* noInstance);
 
     // Prints help, version or error (with a hint at --help) and returns the
     // exit status for them: 0, or 2 after an error.

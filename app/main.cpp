@@ -6,9 +6,25 @@
 
 #include <QTranslator>
 #include <csignal>
+#include <cstdio>
 
 namespace {
-int runWindow(int argc, char** argv) {
+
+enum class HandOver { Taken, NotTaken, NotTried };
+
+// "quorl WORD": the words go to the window already open, if there is one.
+HandOver handOver(const QString& word) {
+    QString reason;
+    bool noInstance = false;
+    if (CommandLine::handToRunningWindow(word, &reason, &noInstance))
+        return HandOver::Taken;
+    // Not running is the ordinary case; anything else is worth a line.
+    if (!noInstance)
+        std::fprintf(stderr, "quorl: %s\n", qPrintable(reason));
+    return HandOver::NotTaken;
+}
+
+int runWindow(int argc, char** argv, HandOver tried) {
     QPEApplication app(argc, argv, QPEApplication::GuiClient);
     g_application = &app;
     std::signal(SIGCONT, onContinue);
@@ -20,8 +36,14 @@ int runWindow(int argc, char** argv) {
     const CommandLine::Result arguments = CommandLine::parse(QCoreApplication::arguments());
     if (arguments.action != CommandLine::Action::Window)
         return CommandLine::answer(arguments);
+    // Qt's own options hid the words from the first look.
+    if (!arguments.word.isEmpty() && tried == HandOver::NotTried &&
+        handOver(arguments.word) == HandOver::Taken)
+        return 0;
 
     g_mainWindow = new VexaWindow(nullptr);
+    if (!arguments.word.isEmpty())
+        g_mainWindow->lookupWhenOpen(arguments.word);
     app.showMainWidget(g_mainWindow, !g_mainWindow->opensMaximized());
     const int result = app.exec();
 
@@ -51,5 +73,17 @@ int main(int argc, char** argv) {
     const CommandLine::Action early = CommandLine::helpOrVersion(argc, argv);
     if (early != CommandLine::Action::Window)
         return answerWithoutWindow(argc, argv, early);
-    return runWindow(argc, argv);
+    // Words for a window that is open already need no display either: they
+    // are handed over before this process makes anything of its own.
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    const CommandLine::Result arguments = CommandLine::parse(args);
+    HandOver tried = HandOver::NotTried;
+    if (arguments.action == CommandLine::Action::Window && !arguments.word.isEmpty()) {
+        tried = handOver(arguments.word);
+        if (tried == HandOver::Taken)
+            return 0;
+    }
+    return runWindow(argc, argv, tried);
 }

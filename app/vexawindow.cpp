@@ -9,6 +9,7 @@
 #include "forms/idmenu.h"
 #include "forms/smallpixmap.h"
 #include "platform/qcopchannel.h"
+#include "platform/qcopframe.h"
 #include "platform/qpeapplication.h"
 #include "platform/qpemenubar.h"
 #include "platform/textcodec.h"
@@ -18,7 +19,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
-#include <QDataStream>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -531,23 +531,23 @@ void VexaWindow::showInfo() {
 }
 
 void VexaWindow::dispatchMessage(const QByteArray& msg, const QByteArray& data) {
-    auto readWord = [&data] {
-        QByteArray copy = data;
-        QDataStream stream(&copy, QIODevice::ReadOnly);
-        QString word;
-        stream >> word;
-        return word;
-    };
+    const bool takesWord =
+        msg == "lookup(QString)" || msg == "lookup1(QString)" || msg == "setGroup(QString)";
+    QString word;
+    // An argument that is not one string (another program's mistake, or a
+    // stranger's bytes) is no word to search for.
+    if (takesWord && !QCopFrame::readString(data, &word))
+        return;
     if (msg == "lookup(QString)") {
-        showAndLookup(readWord());
+        showAndLookup(word);
     } else if (msg == "lookup1(QString)") {
-        lookup1(readWord());
+        lookup1(word);
     } else if (msg == "lookup()" || msg == "honyaku()") {
         showAndLookupClipboard();
     } else if (msg == "lookup1()") {
         lookup1();
     } else if (msg == "setGroup(QString)") {
-        const int g = readWord().toInt();
+        const int g = word.toInt();
         // Groups exist only as 0..11; anything else would index past the
         // dictionaries' priority tables.
         if (DictionaryGroups::isGroup(g))
@@ -555,27 +555,45 @@ void VexaWindow::dispatchMessage(const QByteArray& msg, const QByteArray& data) 
     }
 }
 
+void VexaWindow::bringUp(bool raiseIt) {
+    // A small screen is filled; on a desktop the window keeps the place and
+    // size the user gave it, and only comes back from being minimised.
+    if (m_smallScreen) {
+        showMaximized();
+    } else {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        show();
+    }
+    if (raiseIt) {
+        raise();
+        activateWindow();
+    }
+}
+
 void VexaWindow::showAndLookup(const QString& word) {
     config->quickLookup = false;
     drawToolBar();
-    showMaximized();
-    raise();
+    bringUp(true);
     view->lookup(word);
 }
 
 void VexaWindow::showAndLookupClipboard() {
     config->quickLookup = false;
     drawToolBar();
-    showMaximized();
-    raise();
+    bringUp(true);
     view->lookup(clipboardText());
 }
 
 void VexaWindow::lookup1(const QString& word) {
     config->quickLookup = true;
     drawToolBar();
-    showMaximized();
+    bringUp(false);
     view->lookup(word);
+}
+
+void VexaWindow::lookupWhenOpen(const QString& word) {
+    // Connected after the view's diskChanged(), so it runs once that is done.
+    connect(diskTimer, &QTimer::timeout, this, [this, word] { view->lookup(word); });
 }
 
 void VexaWindow::lookup1() {

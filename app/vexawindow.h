@@ -35,6 +35,8 @@ public:
     void resumeWait();
     void showAndLookup(const QString& word);
     void showAndLookupClipboard();
+    // Looks word up once the dictionaries have been opened at start.
+    void lookupWhenOpen(const QString& word);
     // Whether the window shows maximised (a small screen, or it was
     // maximised when last closed on a desktop); its normal geometry is set.
     bool opensMaximized() const { return m_opensMaximized; }
@@ -129,6 +131,7 @@ private:
     void checkOnly(IdMenu* menu, int index);
     void makeGroupCurrent(int g);
     void placeOnScreen();
+    void bringUp(bool raiseIt);
     void rememberPlace();
 
     bool m_opensMaximized = false;
