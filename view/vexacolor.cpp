@@ -1,6 +1,7 @@
 #include "view/vexacolor.h"
 
 #include <QButtonGroup>
+#include <QColor>
 #include <QRegularExpression>
 #include <QToolButton>
 
@@ -35,11 +36,17 @@ QString VexaColor::colorText(int color) {
 }
 
 std::optional<int> VexaColor::parseColor(const QString& text) {
-    static const QRegularExpression form(QStringLiteral("^\\s*#?([0-9A-Fa-f]{6})\\s*$"));
-    const QRegularExpressionMatch m = form.match(text);
-    if (!m.hasMatch())
+    const QString t = text.trimmed();
+    static const QRegularExpression digits(QStringLiteral("^#?([0-9A-Fa-f]{3}|[0-9A-Fa-f]{6})$"));
+    QColor color;
+    if (const QRegularExpressionMatch m = digits.match(t); m.hasMatch())
+        color = QColor::fromString(QLatin1Char('#') + m.captured(1));
+    else if (!t.startsWith(QLatin1Char('#')) && QColor::isValidColorName(t))
+        color = QColor::fromString(t);
+    // "transparent" names no colour a title could be drawn in.
+    if (!color.isValid() || color.alpha() != 255)
         return std::nullopt;
-    return m.captured(1).toInt(nullptr, 16);
+    return int(color.rgb() & 0xffffff);
 }
 
 VexaColor::VexaColor(int color, QWidget* parent)
@@ -53,7 +60,10 @@ VexaColor::VexaColor(int color, QWidget* parent)
         auto* button = new QToolButton(this);
         button->setText(text);
         button->setObjectName(QStringLiteral("PaletteButton%1").arg(id));
-        button->setStyleSheet(QStringLiteral("color: %1; background: white;").arg(colorText(c)));
+        // A grey edge, so the white button on white shows where it is.
+        button->setStyleSheet(
+            QStringLiteral("color: %1; background: white; border: 1px solid #a0a0a0; padding: 3px;")
+                .arg(colorText(c)));
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_palette->addButton(button, id);
         ui.PaletteGrid->addWidget(button, id / kPerRow, id % kPerRow);

@@ -20,8 +20,8 @@ public:
 
     // A colour as the settings keep it: "#" and six hexadecimal digits.
     static QString colorText(int color);
-    // Reads "#RRGGBB", or the six digits without "#", blanks around allowed;
-    // nothing for anything else.
+    // Reads "#RRGGBB" or "#RGB" (the "#" may be left out) or a colour name
+    // such as "blue", blanks around allowed; nothing for anything else.
     static std::optional<int> parseColor(const QString& text);
 
 public slots:

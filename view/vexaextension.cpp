@@ -133,7 +133,8 @@ bool VexaExtension::readColor(QString* color) {
     }
     ui.ColorErrorLabel->setText(
         tr("\"%1\" is not a colour. Write \"#\" and six hexadecimal digits, such as #FF0000 "
-           "for red, leave it empty for the usual colour, or choose one with \"select\".")
+           "for red, or a colour name such as blue; leave it empty for the usual colour, or "
+           "choose one with \"select\".")
             .arg(text));
     ui.ColorErrorLabel->show();
     ui.ScrollArea->ensureWidgetVisible(ui.AltTitleColorEntry);

@@ -47,8 +47,9 @@ public slots:
 
 private:
     void fillAppendixes();
-    // The colour entry as stored: empty (the default colour) or "#RRGGBB";
-    // false with a message under the entry when it is neither.
+    // The colour entry as stored: empty (the default colour) or "#RRGGBB"
+    // (typed so, or as VexaColor::parseColor reads it); false with a message
+    // under the entry when it is no colour.
     bool readColor(QString* color);
 
     QBookEntry* m_book;

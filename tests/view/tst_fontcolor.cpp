@@ -95,7 +95,15 @@ void TestFontColor::colourTexts_data() {
     QTest::newRow("five digits") << "#12AB9" << -1;
     QTest::newRow("seven digits") << "#12AB9F0" << -1;
     QTest::newRow("not hexadecimal") << "#12AG9F" << -1;
-    QTest::newRow("colour name") << "red" << -1;
+    QTest::newRow("colour name") << "red" << 0xFF0000;
+    QTest::newRow("colour name, blanks") << " Blue " << 0x0000FF;
+    QTest::newRow("short form") << "#f00" << 0xFF0000;
+    QTest::newRow("short form without the hash") << "0c0" << 0x00CC00;
+    QTest::newRow("unknown name") << "bright" << -1;
+    QTest::newRow("transparent") << "transparent" << -1;
+    QTest::newRow("hash and a name") << "#red" << -1;
+    QTest::newRow("eight digits (with alpha)") << "#12AB9F00" << -1;
+    QTest::newRow("four digits") << "#12AB" << -1;
     QTest::newRow("sign") << "#-12AB9" << -1;
     QTest::newRow("full-width digits") << QString::fromUtf8("#１２３４５６") << -1;
     QTest::newRow("two hashes") << "##12AB9F" << -1;

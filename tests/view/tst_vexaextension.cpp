@@ -270,6 +270,10 @@ void TestVexaExtension::titleAndColour_data() {
                                          << "12AB9F" << true << "#12AB9F";
     QTest::newRow("no colour: the usual one") << "New title"
                                               << "" << true << "";
+    QTest::newRow("colour name") << "New title"
+                                 << "navy" << true << "#000080";
+    QTest::newRow("short form") << "New title"
+                                << "#c00" << true << "#CC0000";
     QTest::newRow("garbage keeps the dialog open") << "New title"
                                                    << "bright" << false << "";
     QTest::newRow("hash and garbage") << "New title"
@@ -324,7 +328,8 @@ void TestVexaExtension::colourDialog_data() {
     QTest::newRow("confirm unchanged") << "#12AB9F" << 0x12AB9F << -1 << true << "#12AB9F";
     QTest::newRow("palette red") << "#12AB9F" << 0x12AB9F << 10 << true << "#CC0000";
     QTest::newRow("cancel keeps the text") << "#12AB9F" << 0x12AB9F << 10 << false << "#12AB9F";
-    QTest::newRow("garbage starts black") << "purple" << 0 << 12 << true << "#00CC00";
+    QTest::newRow("garbage starts black") << "grape" << 0 << 12 << true << "#00CC00";
+    QTest::newRow("a name starts in its colour") << "purple" << 0x800080 << -1 << true << "#800080";
     QTest::newRow("empty starts black") << "" << 0 << -1 << true << "#000000";
 }
 
