@@ -4,6 +4,7 @@
 #include "app/vexawindow.h"
 #include "platform/qpeapplication.h"
 
+#include <QTimer>
 #include <QTranslator>
 #include <csignal>
 #include <cstdio>
@@ -45,6 +46,11 @@ int runWindow(int argc, char** argv, HandOver tried) {
     if (!arguments.word.isEmpty())
         g_mainWindow->lookupWhenOpen(arguments.word);
     app.showMainWidget(g_mainWindow, !g_mainWindow->opensMaximized());
+    // A first start has no dictionary yet: say how to add one.
+    QTimer::singleShot(0, g_mainWindow, [] {
+        if (g_mainWindow)
+            g_mainWindow->offerDictionarySetup();
+    });
     const int result = app.exec();
 
     // Cleared first so a late SIGCONT never reaches a window being torn down.

@@ -21,6 +21,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScreen>
@@ -519,6 +521,24 @@ void VexaWindow::fontList() {
 }
 void VexaWindow::dicList() {
     view->editBookList();
+    buildGroupMenu();
+}
+
+bool VexaWindow::offerDictionarySetup() {
+    if (!view->books.isEmpty())
+        return false;
+    QMessageBox box(QMessageBox::Information, tr("No Dictionary"),
+                    BookList::setupHint() + QLatin1String("\n\n") +
+                        tr("\"Add Folder...\" in the dictionary setup adds books from any "
+                           "folder. Open the dictionary setup now?"),
+                    QMessageBox::NoButton, this);
+    QPushButton* open = box.addButton(tr("Open Dictionary Setup"), QMessageBox::AcceptRole);
+    box.addButton(tr("Later"), QMessageBox::RejectRole);
+    box.setDefaultButton(open);
+    box.exec();
+    if (box.clickedButton() == open)
+        dicList();
+    return true;
 }
 void VexaWindow::setPreferences() {
     view->setPreferences();

@@ -40,6 +40,9 @@ public:
     // Whether the window shows maximised (a small screen, or it was
     // maximised when last closed on a desktop); its normal geometry is set.
     bool opensMaximized() const { return m_opensMaximized; }
+    // With no dictionary configured: says how to add one and offers the
+    // dictionary setup. True when it was shown.
+    bool offerDictionarySetup();
 
     // Image scales of the scale menu, in menu order (percent).
     static constexpr int imageScales[7] = {10, 25, 50, 75, 100, 150, 200};

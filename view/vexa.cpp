@@ -620,7 +620,6 @@ void Vexa::setPreferences() {
     writeSettings();
     emit preferencesChanged();
 }
-void Vexa::editBookList() {}
 void Vexa::closeBooks() {}
 void Vexa::dumpCurrent() {}
 void Vexa::addMultiSearchEntry(QBookEntry*, int, const QString&, bool) {}
