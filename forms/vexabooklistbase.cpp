@@ -1,7 +1,6 @@
 #include "forms/vexabooklistbase.h"
 
-VexaBookListBase::VexaBookListBase(QWidget* parent, const char* name, bool modal,
-                                   Qt::WindowFlags f)
+VexaBookListBase::VexaBookListBase(QWidget* parent, const char* name, bool modal, Qt::WindowFlags f)
     : QDialog(parent, f) {
     setupUi(this);
     if (name)

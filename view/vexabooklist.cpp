@@ -104,12 +104,12 @@ VexaBookList::VexaBookList(Vexa* view, QWidget* parent, const char* name, bool m
         b->setIconSize(iconSize);
 
     QPushButton* const group[DictionaryGroups::kCount] = {
-        CoreButton,       Renumber1Button, Renumber2Button, Renumber3Button,
-        Renumber4Button,  Renumber5Button, Renumber6Button, Renumber7Button,
-        Renumber8Button,  Renumber9Button, RenumberSingleButton, RenumberAllButton};
+        CoreButton,      Renumber1Button, Renumber2Button,      Renumber3Button,
+        Renumber4Button, Renumber5Button, Renumber6Button,      Renumber7Button,
+        Renumber8Button, Renumber9Button, RenumberSingleButton, RenumberAllButton};
     static const char* const texts[DictionaryGroups::kCount] = {
-        QT_TR_NOOP("&C"), "&1", "&2", "&3", "&4", "&5", "&6", "&7", "&8", "&9",
-        QT_TR_NOOP("&S"), QT_TR_NOOP("&A")};
+        QT_TR_NOOP("&C"), "&1", "&2", "&3", "&4", "&5", "&6", "&7", "&8", "&9", QT_TR_NOOP("&S"),
+        QT_TR_NOOP("&A")};
     for (int g = 0; g < DictionaryGroups::kCount; ++g) {
         groupButtons[g] = group[g];
         group[g]->setText(tr(texts[g]));
@@ -174,8 +174,9 @@ bool VexaBookList::runSetup() {
 
     // Sized to show every column of a desktop screen, within what a small
     // screen has; the list scrolls where the screen is too small.
-    const QScreen* screen = parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
-    QSize size(860, 560);
+    const QScreen* screen =
+        parentWidget() ? parentWidget()->screen() : QGuiApplication::primaryScreen();
+    QSize size(1040, 600);
     if (screen) {
         const QRect area = screen->availableGeometry();
         size = size.boundedTo(area.size() - QSize(16, 40));
@@ -229,10 +230,11 @@ void VexaBookList::accept() {
         return;
     dropVanished();
     if (config && !config->writeConfig(view)) {
-        QMessageBox::warning(this, windowTitle(),
-                             tr("The dictionary list could not be saved to %1.\n"
-                                "Nothing was changed in that file.")
-                                 .arg(QDir::toNativeSeparators(Config::filePath(config->configName))));
+        QMessageBox::warning(
+            this, windowTitle(),
+            tr("The dictionary list could not be saved to %1.\n"
+               "Nothing was changed in that file.")
+                .arg(QDir::toNativeSeparators(Config::filePath(config->configName))));
         return;
     }
     commit();
@@ -335,9 +337,10 @@ void VexaBookList::markProblems() {
             ++marked;
     }
     if (marked > 0)
-        StatusLabel->setText(tr("%n dictionaries cannot be opened (marked); select one to see why.",
-                                nullptr, marked));
-    else if (StatusLabel->text().contains(QLatin1String("(marked)")))
+        StatusLabel->setText(
+            tr("Dictionaries that cannot be opened are marked (%1); select one to see why.")
+                .arg(marked));
+    else if (StatusLabel->text().contains(QLatin1String("are marked (")))
         StatusLabel->clear();
     showProblemOf(DictionaryList->currentItem());
 }
@@ -366,10 +369,10 @@ QProgressBar* VexaBookList::addPlaceBar(const QString& label, int total) {
 void VexaBookList::setBusy(bool busy) {
     scanning = busy;
     cancelScan = false;
-    for (QWidget* w : {static_cast<QWidget*>(AddFolderButton), static_cast<QWidget*>(DicConfigButton),
-                       static_cast<QWidget*>(DicUpButton), static_cast<QWidget*>(DicDownButton),
-                       static_cast<QWidget*>(DicTrashButton), static_cast<QWidget*>(DictionaryList),
-                       static_cast<QWidget*>(ButtonBox)})
+    for (QWidget* w : {static_cast<QWidget*>(AddFolderButton),
+                       static_cast<QWidget*>(DicConfigButton), static_cast<QWidget*>(DicUpButton),
+                       static_cast<QWidget*>(DicDownButton), static_cast<QWidget*>(DicTrashButton),
+                       static_cast<QWidget*>(DictionaryList), static_cast<QWidget*>(ButtonBox)})
         w->setEnabled(!busy);
     for (QPushButton* b : groupButtons)
         b->setEnabled(!busy);
@@ -414,16 +417,15 @@ void VexaBookList::selectBooks() {
     const int added = addFound(fresh);
     openAll();
     if (scan.cancelled())
-        StatusLabel->setText(tr("Stopped; %n new dictionaries added.", nullptr, added));
+        StatusLabel->setText(tr("Stopped. New dictionaries added: %1.").arg(added));
     else if (scan.found().isEmpty())
         StatusLabel->setText(tr("No dictionaries found in the dictionary places."));
     else
-        StatusLabel->setText(tr("%n new dictionaries found.", nullptr, added));
+        StatusLabel->setText(tr("New dictionaries found: %1.").arg(added));
 }
 
 void VexaBookList::addFolder() {
-    const QString dir =
-        QFileDialog::getExistingDirectory(this, tr("Add Folder"), QDir::homePath());
+    const QString dir = QFileDialog::getExistingDirectory(this, tr("Add Folder"), QDir::homePath());
     if (!dir.isEmpty())
         addFolder(dir);
 }
@@ -433,8 +435,8 @@ int VexaBookList::addFolder(const QString& dir) {
     BookScan scan(&view->books);
     QString problem;
     if (!scan.scanFolder(dir))
-        problem = scan.error().isEmpty() ? tr("The folder %1 cannot be read.").arg(where)
-                                         : scan.error();
+        problem =
+            scan.error().isEmpty() ? tr("The folder %1 cannot be read.").arg(where) : scan.error();
     else if (scan.found().isEmpty())
         problem = tr("No EB or EPWING book was found in %1.\n"
                      "A book is a folder that holds a CATALOG or CATALOGS file; "
@@ -446,8 +448,9 @@ int VexaBookList::addFolder(const QString& dir) {
     }
     const int added = addFound(scan.newBooks());
     openAll();
-    StatusLabel->setText(added > 0 ? tr("%n new dictionaries added.", nullptr, added)
-                                   : tr("The dictionaries in %1 are in the list already.").arg(where));
+    StatusLabel->setText(added > 0
+                             ? tr("New dictionaries added: %1.").arg(added)
+                             : tr("The dictionaries in %1 are in the list already.").arg(where));
     return added;
 }
 
@@ -557,8 +560,8 @@ QPushButton* VexaBookList::groupButtonForKey(const QKeyEvent* e) const {
     int key = e->key();
     if (m & Qt::ShiftModifier) {
         // A shifted digit arrives as the symbol above it.
-        static const int shifted[9] = {Qt::Key_Exclam,  Qt::Key_At,         Qt::Key_NumberSign,
-                                       Qt::Key_Dollar,  Qt::Key_Percent,    Qt::Key_AsciiCircum,
+        static const int shifted[9] = {Qt::Key_Exclam,    Qt::Key_At,       Qt::Key_NumberSign,
+                                       Qt::Key_Dollar,    Qt::Key_Percent,  Qt::Key_AsciiCircum,
                                        Qt::Key_Ampersand, Qt::Key_Asterisk, Qt::Key_ParenLeft};
         for (int i = 0; i < 9; ++i) {
             if (key == shifted[i])

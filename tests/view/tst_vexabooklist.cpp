@@ -43,26 +43,29 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
-// Runs act on the next modal window of type T that is not skip, once shown.
+// Runs act on the next modal window of type T that is not skip, once shown,
+// for as long as the returned watch lives.
+using Watch = std::unique_ptr<QTimer>;
 template <class T>
-void onNextModal(std::function<void(T*)> act, QWidget* skip = nullptr) {
-    auto* timer = new QTimer(qApp);
+[[nodiscard]] Watch onNextModal(std::function<void(T*)> act, QWidget* skip = nullptr) {
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act, skip] {
+    QTimer* t = timer.get();
+    QObject::connect(t, &QTimer::timeout, [t, act, skip] {
         auto* w = qobject_cast<T*>(QApplication::activeModalWidget());
         if (!w || w == skip || !w->isVisible())
             return;
-        timer->stop();
-        timer->deleteLater();
+        t->stop();
         act(w);
     });
     timer->start();
+    return timer;
 }
 
-// Presses the message box's first button and keeps its text in *text.
-void answerNextMessage(QString* text, QWidget* skip = nullptr,
-                       QMessageBox::ButtonRole role = QMessageBox::AcceptRole) {
-    onNextModal<QMessageBox>(
+// Presses the message box's button of role and keeps its text in *text.
+[[nodiscard]] Watch answerNextMessage(QString* text, QWidget* skip = nullptr,
+                                      QMessageBox::ButtonRole role = QMessageBox::AcceptRole) {
+    return onNextModal<QMessageBox>(
         [text, role](QMessageBox* box) {
             if (text)
                 *text = box->text();
@@ -89,8 +92,11 @@ struct Dict {
     QString title;
     QMap<int, int> priority;
     int subbook = 0;
-    QString path; // instead of a copy in the home place
+    QString path = QString(); // instead of a copy in the home place
 };
+
+// Title -> priority.
+using Ranks = QMap<QString, int>;
 
 } // namespace
 
@@ -123,15 +129,18 @@ private:
     void runSetup(const std::function<void(VexaBookList*)>& script);
     // Selects rows with the given titles as the mouse does: a click, then
     // control-clicks.
-    static void selectRows(VexaBookList* d, const QStringList& titles);
+    void selectRows(VexaBookList* d, const QStringList& names) const;
     static void selectRowsAt(VexaBookList* d, const QList<int>& rows);
-    static QStringList titles(const VexaBookList* d) { return column(d->DictionaryList, 0); }
+    // The rows by the names the test gave their dictionaries (the title
+    // shown is the book's own).
+    QStringList titles(const VexaBookList* d) const;
     Vexa* view() const { return m_window->findChild<Vexa*>(); }
     QString settingsFile() const { return Config::filePath(QStringLiteral("quorl")); }
 
     std::unique_ptr<TestRoot> m_root;
     std::unique_ptr<QTemporaryDir> m_data;
     std::unique_ptr<VexaWindow> m_window;
+    QMap<QString, QString> m_names; // "path:subbook" -> name
 };
 
 void TestVexaBookList::init() {
@@ -146,6 +155,7 @@ void TestVexaBookList::cleanup() {
     m_window.reset();
     m_root.reset();
     m_data.reset();
+    m_names.clear();
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -163,6 +173,7 @@ void TestVexaBookList::configure(const QList<Dict>& dicts) {
                                      TestSupport::testBooks().epwing);
             QVERIFY(!path.isEmpty());
         }
+        m_names.insert(path + ":" + QString::number(d.subbook), d.title);
         cfg.setGroup(QStringLiteral("Book%1").arg(k));
         cfg.writeEntry(QStringLiteral("BookTitle"), d.title);
         cfg.writeEntry(QStringLiteral("BookAltTitle"), d.title);
@@ -182,7 +193,7 @@ void TestVexaBookList::openWindow() {
 
 void TestVexaBookList::runSetup(const std::function<void(VexaBookList*)>& script) {
     bool ran = false;
-    onNextModal<VexaBookList>([&](VexaBookList* d) {
+    const Watch watch = onNextModal<VexaBookList>([&](VexaBookList* d) {
         ran = true;
         script(d);
         // A script that failed leaves the dialog open.
@@ -193,10 +204,22 @@ void TestVexaBookList::runSetup(const std::function<void(VexaBookList*)>& script
     QVERIFY(ran);
 }
 
-void TestVexaBookList::selectRows(VexaBookList* d, const QStringList& wanted) {
-    QList<int> rows;
+QStringList TestVexaBookList::titles(const VexaBookList* d) const {
+    QStringList out;
     for (int r = 0; r < d->DictionaryList->topLevelItemCount(); ++r) {
-        if (wanted.contains(d->DictionaryList->topLevelItem(r)->text(0)))
+        const QTreeWidgetItem* row = d->DictionaryList->topLevelItem(r);
+        const QString key =
+            row->data(0, BookPathRole).toString() + ":" + row->data(0, BookSubbookRole).toString();
+        out << m_names.value(key, row->text(0));
+    }
+    return out;
+}
+
+void TestVexaBookList::selectRows(VexaBookList* d, const QStringList& names) const {
+    QList<int> rows;
+    const QStringList shown = titles(d);
+    for (int r = 0; r < shown.size(); ++r) {
+        if (names.contains(shown.at(r)))
             rows << r;
     }
     selectRowsAt(d, rows);
@@ -294,32 +317,32 @@ void TestVexaBookList::findGroupAndAccept() {
 
 // Group keys on the rows A..E of group 3, as displayed.
 void TestVexaBookList::renumbering_data() {
-    QTest::addColumn<QMap<QString, int>>("before"); // title -> priority in group 3
+    QTest::addColumn<Ranks>("before"); // title -> priority in group 3
     QTest::addColumn<QStringList>("selected");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QStringList>("after"); // G3 column, rows A..E
 
     const int shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
     QTest::newRow("plain: the selection becomes the group in displayed order")
-        << QMap<QString, int>{{"D", 1}} << QStringList{"A", "B", "C"} << 0
+        << Ranks{{"D", 1}} << QStringList{"A", "B", "C"} << 0
         << QStringList{"001", "002", "003", "ZZZ", "ZZZ"};
     QTest::newRow("shift: appended below the members")
-        << QMap<QString, int>{{"A", 1}, {"B", 2}, {"C", 3}} << QStringList{"D"} << shift
+        << Ranks{{"A", 1}, {"B", 2}, {"C", 3}} << QStringList{"D"} << shift
         << QStringList{"001", "002", "003", "004", "ZZZ"};
     QTest::newRow("shift: a selection above the members is numbered first")
-        << QMap<QString, int>{{"B", 1}, {"C", 2}} << QStringList{"A"} << shift
+        << Ranks{{"B", 1}, {"C", 2}} << QStringList{"A"} << shift
         << QStringList{"001", "002", "003", "ZZZ", "ZZZ"};
     QTest::newRow("control: members leave, others join")
-        << QMap<QString, int>{{"A", 1}, {"B", 2}, {"C", 3}} << QStringList{"B", "E"} << ctrl
+        << Ranks{{"A", 1}, {"B", 2}, {"C", 3}} << QStringList{"B", "E"} << ctrl
         << QStringList{"001", "ZZZ", "002", "ZZZ", "003"};
     QTest::newRow("plain with nothing selected empties the group")
-        << QMap<QString, int>{{"A", 1}, {"E", 2}} << QStringList{} << 0
+        << Ranks{{"A", 1}, {"E", 2}} << QStringList{} << 0
         << QStringList{"ZZZ", "ZZZ", "ZZZ", "ZZZ", "ZZZ"};
 }
 
 void TestVexaBookList::renumbering() {
     QUORL_REQUIRE_TEST_BOOKS();
-    QFETCH(QMap<QString, int>, before);
+    QFETCH(Ranks, before);
     QFETCH(QStringList, selected);
     QFETCH(int, modifiers);
     QFETCH(QStringList, after);
@@ -343,8 +366,9 @@ void TestVexaBookList::renumbering() {
         // The dictionaries themselves carry the numbers.
         for (int r = 0; r < 5; ++r) {
             const QBookEntry* book = view()->books.at(r);
-            QCOMPARE(QString::asprintf("%03d", book->priority[3]).replace("000", "ZZZ"),
-                     after.at(titles(d).indexOf(book->getTitle())));
+            QCOMPARE(book->priority[3] > 0 ? QString::asprintf("%03d", book->priority[3]) : "ZZZ",
+                     after.at(titles(d).indexOf(
+                         m_names.value(book->path + ":" + QString::number(book->subbook)))));
         }
         d->accept();
     });
@@ -372,7 +396,8 @@ void TestVexaBookList::moveUpAndDown() {
     QFETCH(QStringList, selected);
     QFETCH(bool, up);
     QFETCH(QStringList, order);
-    configure({{"A", {{1, 1}}}, {"B", {{1, 2}}}, {"C", {{1, 3}}}, {"D", {{1, 4}}}, {"E", {{1, 5}}}});
+    configure(
+        {{"A", {{1, 1}}}, {"B", {{1, 2}}}, {"C", {{1, 3}}}, {"D", {{1, 4}}}, {"E", {{1, 5}}}});
     openWindow();
     runSetup([&](VexaBookList* d) {
         selectRows(d, selected);
@@ -380,19 +405,24 @@ void TestVexaBookList::moveUpAndDown() {
         QCOMPARE(titles(d), order);
         // The selection moves along, so a second press goes on.
         QStringList still;
-        for (const QTreeWidgetItem* row : d->DictionaryList->selectedItems())
-            still << row->text(0);
+        for (int r = 0; r < order.size(); ++r) {
+            if (d->DictionaryList->topLevelItem(r)->isSelected())
+                still << titles(d).at(r);
+        }
         still.sort();
         QCOMPARE(still, selected);
         // Moving changes only what is shown; pressing a group numbers it.
-        QCOMPARE(column(d->DictionaryList, 3), (QStringList{"001", "002", "003", "004", "005"}));
+        QStringList kept;
+        for (const QString& name : order)
+            kept << QString::asprintf("%03d", int(name.at(0).unicode() - 'A' + 1));
+        QCOMPARE(column(d->DictionaryList, 3), kept);
         QTest::keyClick(d->DictionaryList, Qt::Key_1, Qt::ShiftModifier);
         QCOMPARE(column(d->DictionaryList, 3), (QStringList{"001", "002", "003", "004", "005"}));
         QStringList byGroup;
         for (int i = 1; i <= 5; ++i) {
             for (const QBookEntry* book : view()->books) {
                 if (book->priority[1] == i)
-                    byGroup << book->getTitle();
+                    byGroup << m_names.value(book->path + ":" + QString::number(book->subbook));
             }
         }
         QCOMPARE(byGroup, order);
@@ -422,11 +452,12 @@ void TestVexaBookList::cancelChangesNothing() {
     const QStringList stateBefore = state();
 
     runSetup([&](VexaBookList* d) {
+        // The new SD book, and the second subbook of each configured copy.
         QTest::mouseClick(d->DicEditButton, Qt::LeftButton);
-        QCOMPARE(d->DictionaryList->topLevelItemCount(), 4);
+        QCOMPARE(d->DictionaryList->topLevelItemCount(), 7);
         selectRows(d, {"A"});
         QTest::mouseClick(d->DicTrashButton, Qt::LeftButton);
-        QCOMPARE(d->DictionaryList->topLevelItemCount(), 3);
+        QCOMPARE(d->DictionaryList->topLevelItemCount(), 6);
         selectRows(d, {"C"});
         QTest::mouseClick(d->DicUpButton, Qt::LeftButton);
         selectRows(d, {"C"});
@@ -459,7 +490,7 @@ void TestVexaBookList::addFolder_data() {
     QTest::newRow("a folder of books") << "shelf" << 3 << "";
     QTest::newRow("a link to a book, kept as the link") << "link" << 2 << "";
     QTest::newRow("a folder without books") << "empty" << 0 << "No EB or EPWING book was found";
-    QTest::newRow("a folder that is not there") << "missing" << 0 << "is not a folder";
+    QTest::newRow("a folder that is not there") << "missing" << 0 << "does not exist";
 }
 
 void TestVexaBookList::addFolder() {
@@ -487,7 +518,7 @@ void TestVexaBookList::addFolder() {
     openWindow();
     QString shown;
     runSetup([&](VexaBookList* d) {
-        answerNextMessage(&shown, d);
+        const Watch answer = answerNextMessage(&shown, d);
         QCOMPARE(d->addFolder(chosen), added);
         QCOMPARE(d->DictionaryList->topLevelItemCount(), added);
         d->accept();
@@ -527,7 +558,7 @@ void TestVexaBookList::folderGoneBeforeOk() {
         QTest::mouseClick(d->DicEditButton, Qt::LeftButton);
         QCOMPARE(d->DictionaryList->topLevelItemCount(), 3);
         QVERIFY(QDir(gone).removeRecursively());
-        answerNextMessage(&shown, d);
+        const Watch answer = answerNextMessage(&shown, d);
         QTest::mouseClick(d->ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QVERIFY(!d->isVisible());
     });
@@ -545,10 +576,14 @@ void TestVexaBookList::unopenableMarked_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("folder gone") << "gone" << "does not exist";
-    QTest::newRow("not a book") << "empty" << "holds no EB or EPWING book";
-    QTest::newRow("a file, not a folder") << "file" << "is not a folder";
-    QTest::newRow("subbook missing") << "subbook" << "has no subbook 7";
+    QTest::newRow("folder gone") << "gone"
+                                 << "does not exist";
+    QTest::newRow("not a book") << "empty"
+                                << "holds no EB or EPWING book";
+    QTest::newRow("a file, not a folder") << "file"
+                                          << "is not a folder";
+    QTest::newRow("subbook missing") << "subbook"
+                                     << "has no subbook 7";
 }
 
 void TestVexaBookList::unopenableMarked() {
@@ -621,8 +656,8 @@ void TestVexaBookList::firstStartOffersSetup() {
     openWindow();
     QString shown;
     bool setupOpened = false;
-    answerNextMessage(&shown);
-    onNextModal<VexaBookList>(
+    const Watch answer = answerNextMessage(&shown);
+    const Watch setup = onNextModal<VexaBookList>(
         [&](VexaBookList* d) {
             setupOpened = true;
             d->reject();
