@@ -160,9 +160,8 @@ VexaBookList::VexaBookList(Vexa* view, QWidget* parent, const char* name, bool m
 }
 
 VexaBookList::~VexaBookList() {
-    // The view must not keep a list that goes with the dialog.
-    if (view && view->bookListView == DictionaryList)
-        view->bookListView = nullptr;
+    // The list goes after this part of the dialog; it must not call back.
+    DictionaryList->disconnect(this);
 }
 
 bool VexaBookList::runSetup() {
