@@ -164,6 +164,12 @@ public:
     // movie command for it.
     bool playMovie(int index);
 
+    // Page dump (getdump.cpp): up to length raw text bytes at position, a
+    // line "page:offset - n bytes" and then rows of 16 (narrow: 8) bytes in
+    // hexadecimal with their characters. A position that cannot be sought
+    // or read gives "Seek Error" or "Read Error" and where, on two lines.
+    QString getDump(EB_Position position, int length, bool narrow);
+
     // Public state, as the settings store and the views use it.
     QVector<MMItem> mmItems;
     MMItem::PictureKind graphicKind = MMItem::NoPicture;
@@ -210,6 +216,8 @@ public:
 
 private:
     void releaseAppendix();
+    QString dumpFailure(const char* what, const EB_Position& position) const;
+
     // Takes up to limit hits of the search just run, growing the buffer when
     // the settings have grown since it was made.
     void takeHitList(int limit);

@@ -621,6 +621,5 @@ void Vexa::setPreferences() {
     emit preferencesChanged();
 }
 void Vexa::closeBooks() {}
-void Vexa::dumpCurrent() {}
 void Vexa::addMultiSearchEntry(QBookEntry*, int, const QString&, bool) {}
 void Vexa::multiSelected(int) {}
