@@ -1,4 +1,5 @@
 #pragma once
+#include "book/gaijimap.h"
 #include "config/settingdefaults.h"
 
 #include <QString>
@@ -26,6 +27,10 @@ struct BookOptions {
     int maxImageHeight = SettingDefaults::maxImageHeight;
     // Shell command that plays a movie; its one "%s" is the movie file.
     QString movieCommand = QString::fromUtf8(SettingDefaults::movieCommand);
+    // External characters as the text their book's gaiji map gives, where it
+    // gives one; the map is looked for beside the book, then here.
+    bool useGaijiMaps = SettingDefaults::useGaijiMaps;
+    QString gaijiMapDirectory = GaijiMaps::userDirectory();
 
     // The size a hit buffer needs for every kind of search, at least 1.
     int hitBufferSize() const { return std::max({1, maxHits, multiMaxHits, keywordMaxHits}); }

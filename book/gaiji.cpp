@@ -1,5 +1,6 @@
 #include "book/gaiji.h"
 
+#include "book/gaijimap.h"
 #include "book/hooks.h"
 #include "book/qbookentry.h"
 #include "platform/imageregistry.h"
@@ -165,7 +166,28 @@ QString imageName(Width width, int code, int slot) {
     return name;
 }
 
-EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
+QByteArray characterText(const QString& text) {
+    QByteArray html;
+    QByteArray plain;
+    for (char32_t c : text.toUcs4()) {
+        if (c < 0x80) {
+            plain += char(c);
+            continue;
+        }
+        html += htmlEscape(plain);
+        plain.clear();
+        // As a reference, so the bytes read the same in every book's codec.
+        html += "&#x" + QByteArray::number(uint(c), 16).toUpper() + ';';
+    }
+    return html + htmlEscape(plain);
+}
+
+EB_Error_Code writeCharacter(EB_Book* book, Width width, int code, const GaijiMap* map) {
+    if (map) {
+        const QString text = map->text(width == Width::Wide, code);
+        if (!text.isNull())
+            return writeMarkup(book, characterText(text));
+    }
     HookState& state = hookState();
     int& last = width == Width::Narrow ? state.last_narrow_font : state.last_wide_font;
 
@@ -241,16 +263,24 @@ EB_Error_Code writeCharacter(EB_Book* book, Width width, int code) {
 
 } // namespace Gaiji
 
-EB_Error_Code text_hook_narrow_font(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int argc,
-                                    const unsigned int* argv) {
+namespace {
+// The reads of entry text and headings hand the dictionary being read as the
+// container; other callers hand none.
+const GaijiMap* mapOf(void* container) {
+    return container ? static_cast<QBookEntry*>(container)->gaijiMap() : nullptr;
+}
+} // namespace
+
+EB_Error_Code text_hook_narrow_font(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code,
+                                    int argc, const unsigned int* argv) {
     if (argc < 1)
         return EB_SUCCESS;
-    return Gaiji::writeCharacter(book, Gaiji::Width::Narrow, int(argv[0]));
+    return Gaiji::writeCharacter(book, Gaiji::Width::Narrow, int(argv[0]), mapOf(container));
 }
 
-EB_Error_Code text_hook_wide_font(EB_Book* book, EB_Appendix*, void*, EB_Hook_Code, int argc,
-                                  const unsigned int* argv) {
+EB_Error_Code text_hook_wide_font(EB_Book* book, EB_Appendix*, void* container, EB_Hook_Code,
+                                  int argc, const unsigned int* argv) {
     if (argc < 1)
         return EB_SUCCESS;
-    return Gaiji::writeCharacter(book, Gaiji::Width::Wide, int(argv[0]));
+    return Gaiji::writeCharacter(book, Gaiji::Width::Wide, int(argv[0]), mapOf(container));
 }

@@ -11,6 +11,8 @@ extern "C" {
 // External characters (gaiji) as images. The EB hooks text_hook_narrow_font
 // and text_hook_wide_font are declared with the other hooks in book/hooks.h;
 // these are the pieces they are made of.
+class GaijiMap;
+
 namespace Gaiji {
 
 enum class Width { Narrow, Wide };
@@ -38,7 +40,12 @@ QString imageName(Width width, int code, int slot = 1);
 
 // Writes the <img> reference of character code (or the blank that stands for
 // a character the book cannot draw) into the EB Library's output buffer,
-// registering its images first when needed.
-EB_Error_Code writeCharacter(EB_Book* book, Width width, int code);
+// registering its images first when needed. A code that map (which may be
+// null) gives a text for is written as that text instead.
+EB_Error_Code writeCharacter(EB_Book* book, Width width, int code, const GaijiMap* map = nullptr);
+
+// A gaiji map's text as HTML: escaped, everything beyond ASCII as numeric
+// character references.
+QByteArray characterText(const QString& text);
 
 } // namespace Gaiji

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QVector>
 #include <array>
+#include <memory>
 
 #include "book/bookoptions.h"
 #include "book/eblibrary.h"
@@ -23,6 +24,7 @@ extern "C" {
 }
 
 class BookPlaces;
+class GaijiMap;
 class BookFrontend;
 class QBookBrowser;
 class TextCodec;
@@ -170,6 +172,11 @@ public:
     // or read gives "Seek Error" or "Read Error" and where, on two lines.
     QString getDump(EB_Position position, int length, bool narrow);
 
+    // The gaiji map of this dictionary (bookgaijimap.cpp), read the first time
+    // it is asked for; null when maps are switched off, the book is not
+    // bound or it has none.
+    const GaijiMap* gaijiMap();
+
     // Public state, as the settings store and the views use it.
     QVector<MMItem> mmItems;
     MMItem::PictureKind graphicKind = MMItem::NoPicture;
@@ -217,6 +224,8 @@ public:
 private:
     void releaseAppendix();
     QString dumpFailure(const char* what, const EB_Position& position) const;
+    std::shared_ptr<const GaijiMap> m_gaijiMap;
+    bool m_gaijiMapLooked = false;
 
     // Takes up to limit hits of the search just run, growing the buffer when
     // the settings have grown since it was made.

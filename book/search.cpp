@@ -2,6 +2,7 @@
 #include "book/bookdecode.h"
 #include "book/crosssearch.h"
 #include "book/ebinternals.h"
+#include "book/gaijimap.h"
 #include "book/gb2312.h"
 #include "book/hooks.h"
 #include "book/indexpage.h"
@@ -128,8 +129,21 @@ int QBookEntry::search(const QString& word, int mode) {
 
     const SearchRequest request = resolveSearchMarkers(word, mode);
     QByteArray euc;
-    if (!prepareSearchWord(request.word, &euc))
+    const bool typed = prepareSearchWord(request.word, &euc);
+    // Characters of the gaiji map stand for the book's external characters:
+    // the word with their codes is searched when the word as typed cannot
+    // be, or finds nothing.
+    QByteArray coded;
+    const GaijiMap* map = nullptr;
+    if (characterCode != EB_CHARCODE_ISO8859_1 &&
+        std::any_of(request.word.cbegin(), request.word.cend(),
+                    [](QChar c) { return c.unicode() >= 0x80; }))
+        map = gaijiMap();
+    const bool withCodes = map && map->encodeSearchWord(request.word, prepareSearchWord, &coded);
+    if (!typed && !withCodes)
         return 0;
+    if (!typed)
+        euc = coded;
 
     const bool keywords = request.mode == KeywordMatch || request.mode == CrossMatch;
     const int limit = hitLimit(request.mode);
@@ -160,8 +174,13 @@ int QBookEntry::search(const QString& word, int mode) {
         takeHitList(limit);
     };
 
-    const QList<QByteArray> parts = keywords ? splitKeywords(euc) : QList<QByteArray>();
+    QList<QByteArray> parts = keywords ? splitKeywords(euc) : QList<QByteArray>();
     run(euc, parts);
+    if (hitCount == 0 && typed && withCodes) {
+        euc = coded;
+        parts = keywords ? splitKeywords(euc) : QList<QByteArray>();
+        run(euc, parts);
+    }
 
     if (hitCount == 0 && kanaConv && z_kakasi_do && z_kakasi_free) {
         KanaReadings readings;

@@ -83,6 +83,8 @@ inline constexpr bool browseToolbar = false;
 inline constexpr bool statusToolbar = false;
 inline constexpr int currentMatch = 2;
 inline constexpr int maxContentLength = 16000;
+// External characters shown as the text of their book's gaiji map.
+inline constexpr bool useGaijiMaps = true;
 // The main window's place on a desktop, as it was when last closed: its
 // normal geometry and whether it was maximised. Until it has been closed
 // once, x and y are "unplaced" and the window opens centred.

@@ -92,6 +92,7 @@ const Setting kSettings[] = {
     number("WindowWidth",                   &VexaConf::windowWidth,            Default::windowWidth,                    51),
     number("WindowHeight",                  &VexaConf::windowHeight,           Default::windowHeight,                   52),
     flag  ("WindowMaximized",               &VexaConf::windowMaximized,        Default::windowMaximized,                53),
+    flag  ("UseGaijiMaps",                  &VexaConf::useGaijiMaps,           Default::useGaijiMaps,                   54),
 };
 
 // Key layouts per layout group and command: (cursor keys, modifier).

@@ -95,6 +95,9 @@ public:
     int windowWidth;
     int windowHeight;
     bool windowMaximized;
+    // External characters as the text of their book's gaiji map ("use gaiji
+    // maps"); the picture stays where the map has none.
+    bool useGaijiMaps;
 
     // Not stored.
     bool quickLookup = false;

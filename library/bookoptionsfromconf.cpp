@@ -14,5 +14,6 @@ BookOptions bookOptionsFrom(const VexaConf& conf) {
     options.maxImageWidth = conf.maxImageWidth;
     options.maxImageHeight = conf.maxImageHeight;
     options.movieCommand = conf.movieCommand;
+    options.useGaijiMaps = conf.useGaijiMaps;
     return options;
 }

@@ -370,7 +370,8 @@ void TstVexaConf::roundTripEveryMainKey() {
              << "WindowY"
              << "WindowWidth"
              << "WindowHeight"
-             << "WindowMaximized";
+             << "WindowMaximized"
+             << "UseGaijiMaps";
     QCOMPARE(keys, expected);
 
     VexaConf in("test");

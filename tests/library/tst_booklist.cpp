@@ -341,7 +341,7 @@ void TstBookList::fileLayout() {
     main += "EditToolbar = 0\nSearchToolbar = 1\nBrowseToolbar = 0\n"
             "StatusToolbar = 0\nCurrentMatch = 2\nMaxContentLength = 16000\n"
             "WindowX = -1000000\nWindowY = -1000000\nWindowWidth = 900\nWindowHeight = 650\n"
-            "WindowMaximized = 0\n\n";
+            "WindowMaximized = 0\nUseGaijiMaps = 1\n\n";
     // Sorted by group 3: B (priority 1) before A (priority 2).
     QByteArray books = "[Book0]\nBookPath = /media/b\nAppendixPath = x(SD)\nBookSubPos = -1\n"
                        "BookTitle = B\nBookAltTitle =\nBookAltTitleColor =\nKanaConv = 0\n"
