@@ -15,6 +15,8 @@ book=$tmp/root/home/zaurus/dict/jargon
 conf=$tmp/config/quorl/quorl.conf
 [ -f "$book/CATALOGS" ] || fail "no CATALOGS in $book"
 ebinfo "$book" | grep -q 'the number of subbooks: 2' || fail "book does not bind with two subbooks"
+# The gaiji map beside the book: the Jargon File's curly quotes as text.
+grep -q "$(printf 'u2018$')" "$book/jargon.map" || fail "no gaiji map for the Jargon File beside the book"
 
 # Each line must be present as written.
 while IFS= read -r line; do

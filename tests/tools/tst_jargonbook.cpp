@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,7 +17,7 @@ namespace {
 
 // What one entry's text turned into, gathered by the hooks.
 struct Reading {
-    QByteArray text; // EUC-JP with full-width ASCII turned back into ASCII
+    QByteArray text;               // EUC-JP with full-width ASCII turned back into ASCII
     QList<EB_Position> references; // targets, in order
     QList<int> narrowFont;         // narrow gaiji codes, in order
 };
@@ -76,6 +77,7 @@ private slots:
     void references_data();
     void references();
     void narrowGaiji();
+    void gaijiMapNamesTheCharacters();
     void tableRowsKeepTheirWidth();
 
 private:
@@ -108,14 +110,12 @@ void TstJargonBook::initTestCase() {
     f.close();
 
     m_book = m_dir.filePath("book/jargon");
-    const QString script =
-        qEnvironmentVariable("QUORL_SOURCE_DIR") + "/tools/jargon/build-book.sh";
+    const QString script = qEnvironmentVariable("QUORL_SOURCE_DIR") + "/tools/jargon/build-book.sh";
     QProcess p;
     p.setProcessChannelMode(QProcess::MergedChannels);
     p.start("sh", {script, "--only", slice, m_book});
     QVERIFY(p.waitForFinished(120000));
-    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0,
-             p.readAll().constData());
+    QVERIFY2(p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0, p.readAll().constData());
 
     QCOMPARE(eb_initialize_library(), EB_SUCCESS);
     eb_initialize_book(&m_eb);
@@ -176,9 +176,9 @@ void TstJargonBook::search_data() {
     QTest::newRow("paragraphs") << 0 << QByteArray("word") << QByteArray("bit bucket")
                                 << QByteArray("bit bucket")
                                 << QByteArray("in the Sky.\n\n2. The place");
-    QTest::newRow("devil headword") << 1 << QByteArray("word") << QByteArray("abasement")
-                                    << QByteArray("ABASEMENT")
-                                    << QByteArray("ABASEMENT, n.  A decent and customary");
+    QTest::newRow("devil headword")
+        << 1 << QByteArray("word") << QByteArray("abasement") << QByteArray("ABASEMENT")
+        << QByteArray("ABASEMENT, n.  A decent and customary");
     QTest::newRow("devil alternative")
         << 1 << QByteArray("word") << QByteArray("baby") << QByteArray("BABE or BABY")
         << QByteArray("A misshapen creature");
@@ -238,6 +238,43 @@ void TstJargonBook::references() {
     raw.truncate(length);
     QVERIFY(raw.contains("\x1f\x42"));
     QVERIFY(raw.indexOf("\x1f\x62") > raw.indexOf("\x1f\x42"));
+}
+
+// The map beside the book gives the character behind every narrow external
+// character, in the format viewers read: "hXXXX<TAB>uXXXX".
+void TstJargonBook::gaijiMapNamesTheCharacters() {
+    QFile file(m_book + "/jargon.map");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QMap<int, QString> map;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> fields = line.split('\t');
+        QCOMPARE(fields.size(), 2);
+        QVERIFY2(fields[0].startsWith('h') && fields[1].startsWith('u'), line.constData());
+        bool ok = false;
+        const int code = fields[0].mid(1).toInt(&ok, 16);
+        QVERIFY(ok && !map.contains(code));
+        const char32_t c = fields[1].mid(1).toUInt(&ok, 16);
+        QVERIFY(ok);
+        map.insert(code, QString::fromUcs4(&c, 1));
+    }
+    QCOMPARE(eb_set_subbook(&m_eb, m_subbooks[0]), EB_SUCCESS);
+    // "/dev·nuhl/" and "the letter ‘O’ ... for whom Ø is a letter".
+    const QList<EB_Hit> null = find(0, "word", "/dev/null");
+    const QList<EB_Hit> zero = find(0, "word", "0");
+    QCOMPARE(null.size(), 1);
+    QCOMPARE(zero.size(), 1);
+    const Reading n = read(null[0].text);
+    const Reading z = read(zero[0].text);
+    QVERIFY(!n.narrowFont.isEmpty() && z.narrowFont.size() >= 3);
+    QCOMPARE(map.value(n.narrowFont[0]), QString::fromUtf8("·"));
+    QString zeroChars;
+    for (int code : z.narrowFont)
+        zeroChars += map.value(code, QStringLiteral("?"));
+    QVERIFY2(zeroChars.startsWith(QString::fromUtf8("‘’Ø")), qPrintable(zeroChars));
+    // The Devil's Dictionary draws none, so it has no map.
+    QVERIFY(!QFile::exists(m_book + "/devil.map"));
 }
 
 void TstJargonBook::narrowGaiji() {
@@ -323,9 +360,8 @@ QByteArray TstJargonBook::heading(const EB_Position& pos) {
     Reading r;
     char buffer[1024];
     ssize_t length = 0;
-    if (eb_seek_text(&m_eb, &pos) != EB_SUCCESS
-        || eb_read_heading(&m_eb, nullptr, &m_hooks, &r, sizeof buffer, buffer, &length)
-               != EB_SUCCESS)
+    if (eb_seek_text(&m_eb, &pos) != EB_SUCCESS ||
+        eb_read_heading(&m_eb, nullptr, &m_hooks, &r, sizeof buffer, buffer, &length) != EB_SUCCESS)
         return QByteArray();
     return QByteArray(buffer, int(length));
 }
@@ -337,9 +373,9 @@ Reading TstJargonBook::read(const EB_Position& pos) {
     char buffer[4096];
     for (;;) {
         ssize_t length = 0;
-        if (eb_read_text(&m_eb, nullptr, &m_hooks, &r, sizeof buffer, buffer, &length)
-                != EB_SUCCESS
-            || length <= 0)
+        if (eb_read_text(&m_eb, nullptr, &m_hooks, &r, sizeof buffer, buffer, &length) !=
+                EB_SUCCESS ||
+            length <= 0)
             break;
         r.text.append(buffer, int(length));
         if (eb_is_text_stopped(&m_eb))

@@ -3,8 +3,10 @@
 # Jargon File and subbook "devil" from The Devil's Dictionary (Debian's
 # dict-jargon and dict-devil, dictd format).
 #   build-book.sh [--only FILE] [--limit N] BOOKDIR
-# BOOKDIR receives CATALOGS, jargon/DATA/HONMON, jargon/GAIJI/GAI16H and
-# devil/DATA/HONMON; it is replaced as a whole once the build has succeeded.
+# BOOKDIR receives CATALOGS, jargon/DATA/HONMON, jargon/GAIJI/GAI16H,
+# devil/DATA/HONMON and jargon.map, the gaiji map that tells viewers which
+# character each narrow external character is; it is replaced as a whole
+# once the build has succeeded.
 # --only keeps the entries with the headwords listed in FILE (one a line),
 # --limit the first N entries of each dictionary.
 # JARGON_INDEX, JARGON_DICT, DEVIL_INDEX, DEVIL_DICT override the sources.
@@ -82,6 +84,7 @@ for s in jargon devil; do
     if [ -s "$work/$s/gai16h" ]; then
         mkdir -p "$out/$s/GAIJI"
         mv "$work/$s/gai16h" "$out/$s/GAIJI/GAI16H"
+        mv "$work/$s/gaiji.map" "$out/$s.map"
     fi
 done
 chmod -R a+rX "$out"

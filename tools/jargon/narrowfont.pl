@@ -1,9 +1,10 @@
 #!/usr/bin/perl
 # Writes the narrow external characters a set of dictd texts needs:
-# one XBM per character and the list FreePWING's fpwhalfchar reads.
+# one XBM per character and the list FreePWING's fpwhalfchar reads, and the
+# gaiji map that gives viewers the Unicode character behind each.
 #   narrowfont.pl OUTDIR DICT...   (DICT: dictd data, plain or .dz)
-# OUTDIR gets halfchar.txt and glyphs/NAME.xbm; the list is empty when the
-# texts need no external characters.
+# OUTDIR gets halfchar.txt, glyphs/NAME.xbm and gaiji.map; the list and the
+# map are empty when the texts need no external characters.
 use strict;
 use warnings;
 use FindBin;
@@ -39,3 +40,14 @@ for my $name (sort keys %names) {
     print $list "$name\tglyphs/$name.xbm\n";
 }
 close $list;
+
+# fpwhalfchar numbers the characters in the order of the list, from A121 on,
+# row by row (cells 21 to 7E); the map follows the same order. The glyph
+# drawn for characters we have no glyph of stands for no one character.
+open(my $map, '>', "$out/gaiji.map") or die "$out/gaiji.map: $!\n";
+my $code = 0xA121;
+for my $name (sort keys %names) {
+    printf $map "h%04X\tu%04X\n", $code, hex(substr($name, 1)) if $name =~ /^u[0-9a-f]+$/;
+    $code += ($code & 0xFF) == 0x7E ? 0xA3 : 1;
+}
+close $map or die "$out/gaiji.map: $!\n";
