@@ -13,6 +13,8 @@ namespace {
 
 // Options that only the look-up reads; the window refuses them.
 const char* const kLookupOnly[] = {"group", "match", "format", "first", "headings"};
+// Options that only the scan reads.
+const char* const kScanOnly[] = {"add"};
 
 void print(std::FILE* to, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -34,8 +36,13 @@ void CommandLine::describe(QCommandLineParser& parser) {
            "  quorl --lookup [--group N] [--match MODE] [--format text|html]\n"
            "               [--first | --headings] [--] WORD... | -\n"
            "\n"
+           "With --scan the dictionaries found are listed without a window, one line each\n"
+           "(place, folder, subbook, title, listed/new); --add also puts the new ones into\n"
+           "the settings:\n"
+           "  quorl --scan [--add] [--] [DIR...]\n"
+           "\n"
            "Settings: $XDG_CONFIG_HOME/quorl/quorl.conf. Dictionaries are found in fixed\n"
-           "places under $QUORL_ROOT (default /); see quorl(1)."));
+           "places under $QUORL_ROOT (default /) and in $XDG_DATA_HOME/quorl/dict; see quorl(1)."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addOption({QStringLiteral("lookup"),
@@ -55,6 +62,12 @@ void CommandLine::describe(QCommandLineParser& parser) {
         {QStringLiteral("first"), tr("With --lookup: print only the first hit's entry text.")});
     parser.addOption(
         {QStringLiteral("headings"), tr("With --lookup: print the headings only, no entry text.")});
+    parser.addOption({QStringLiteral("scan"),
+                      tr("List the dictionaries found in the places (and in each DIR given) "
+                         "without a window.")});
+    parser.addOption({QStringLiteral("add"),
+                      tr("With --scan: add the new ones to the settings, in the core group and "
+                         "group 1.")});
     parser.addPositionalArgument(QStringLiteral("WORD"),
                                  tr("Words to look up, joined by spaces into one search."),
                                  QStringLiteral("[WORD...]"));
@@ -85,6 +98,13 @@ CommandLine::Result CommandLine::parse(const QStringList& args) {
         if (parser.isSet(QLatin1String(name))) {
             result.action = Action::Error;
             result.error = tr("--%1 is an option of --lookup").arg(QLatin1String(name));
+            return result;
+        }
+    }
+    for (const char* name : kScanOnly) {
+        if (parser.isSet(QLatin1String(name))) {
+            result.action = Action::Error;
+            result.error = tr("--%1 is an option of --scan").arg(QLatin1String(name));
             return result;
         }
     }

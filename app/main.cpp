@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "app/lookup.h"
+#include "app/scan.h"
 #include "app/startup.h"
 #include "app/vexawindow.h"
 #include "platform/qpeapplication.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     // The look-up runs before any GUI object exists, so it needs no display.
     if (isLookupCommand(argc, argv))
         return runLookup(argc, argv);
+    if (isScanCommand(argc, argv))
+        return runScan(argc, argv);
     const CommandLine::Action early = CommandLine::helpOrVersion(argc, argv);
     if (early != CommandLine::Action::Window)
         return answerWithoutWindow(argc, argv, early);

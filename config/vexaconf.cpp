@@ -205,7 +205,12 @@ void VexaConf::readConfig(VexaConfTarget* view) {
 }
 
 bool VexaConf::writeConfig(VexaConfTarget* view) {
-    std::fprintf(stderr, "writeConfig Enter\n");
+    const bool window = view && view->showsWindow();
+    if (window)
+        std::fprintf(stderr, "writeConfig Enter\n");
+    // Another instance's write must not fall between reading the file (for
+    // the groups and keys this one does not know) and replacing it.
+    const Config::Lock lock(Config::filePath(configName));
     Config cfg(configName, Config::User);
     cfg.setGroup("Main");
     const int bookCount = view ? view->bookCount() : 0;
@@ -242,6 +247,7 @@ bool VexaConf::writeConfig(VexaConfTarget* view) {
         view->writeBooks(cfg);
 
     const bool ok = cfg.write();
-    std::fprintf(stderr, "writeConfig Exit\n");
+    if (window)
+        std::fprintf(stderr, "writeConfig Exit\n");
     return ok;
 }

@@ -41,7 +41,9 @@ public:
     void readConfig(VexaConfTarget* view);
     // Writes group "Main" ("NumberOfBooks" from view, 0 without one), then
     // lets view write the dictionaries. False when the file could not be
-    // written (the old file stays intact).
+    // written (the old file stays intact). The file is replaced whole, under
+    // Config::Lock; "writeConfig Enter" / "Exit" go to standard error for a
+    // window only.
     bool writeConfig(VexaConfTarget* view);
 
     // The hit-buffer size: the largest of the three hit limits, at least 1.

@@ -11,7 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QColor>
+
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -20,6 +23,24 @@ const int kMultiMax = 10; // multiTitle/multiEnabled hold this many
 // Slots stored: all but the last, "all dictionaries", which is never stored.
 const int kPriorityStored = DictionaryGroups::kAll;
 static_assert(DictionaryGroups::kAll == DictionaryGroups::kCount - 1);
+
+// The title colour as "#rrggbb". Written by hand it may lack the "#", be a
+// colour name or short form ("red", "#f00"), or be garbage: garbage is black,
+// with a line that says so. Empty stays empty (the default, black).
+QString titleColorText(const QString& text, const QString& path) {
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QString();
+    QColor color = QColor::fromString(t);
+    if (!color.isValid() && !t.startsWith(QLatin1Char('#')))
+        color = QColor::fromString(QLatin1Char('#') + t);
+    if (color.isValid())
+        return color.name(QColor::HexRgb);
+    std::fprintf(stderr,
+                 "quorl: the title colour \"%s\" of %s is no colour (#rrggbb); black is used\n",
+                 qPrintable(t), qPrintable(path));
+    return QStringLiteral("#000000");
+}
 
 // Reads one Book%i group into a new dictionary.
 std::unique_ptr<QBookEntry> readBook(const Config& cfg) {
@@ -79,7 +100,7 @@ std::unique_ptr<QBookEntry> readBook(const Config& cfg) {
     }
 
     book->setAltTitle(cfg.readEntry("BookAltTitle", QString()),
-                      cfg.readEntry("BookAltTitleColor", QString()));
+                      titleColorText(cfg.readEntry("BookAltTitleColor", QString()), path));
     book->kanaConv = cfg.readBoolEntry("KanaConv", false);
     return book;
 }
@@ -205,8 +226,8 @@ void BookList::checkOpened(int group) {
             continue;
         if (book->isOpened())
             forget(book);
-        else if (book->isReady())
-            record(book);
+        else if (book->isReady() && !m_problems.contains(book))
+            record(book); // a known reason is brought up to date by open()
     }
 }
 

@@ -7,9 +7,13 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <QHash>
+#include <QSet>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,7 +34,65 @@ QString trimBlanks(const QString& s) {
     return s.mid(b, e - b);
 }
 
+// Locks this process holds, by file: nested ones only count.
+QHash<QString, int>& heldLocks() {
+    static QHash<QString, int> held;
+    return held;
+}
+// The files whose lock this process has (not merely tried for).
+QSet<QString>& ownedLocks() {
+    static QSet<QString> owned;
+    return owned;
+}
+
+// Temporary files a writer left beside path when it was killed mid-write
+// (replaceFile names them ".<name>.XXXXXX"). Only called under the lock, when
+// no other writer can be using one.
+void removeStaleTemporaries(const QString& path) {
+    const QFileInfo info(path);
+    const QString prefix = QLatin1Char('.') + info.fileName() + QLatin1Char('.');
+    QDir dir = info.absoluteDir();
+    const QStringList names = dir.entryList({prefix + QStringLiteral("??????")},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names)
+        dir.remove(name);
+}
+
 } // namespace
+
+Config::Lock::Lock(const QString& path) : m_path(path) {
+    int& depth = heldLocks()[m_path];
+    if (depth++ > 0) {
+        m_locked = ownedLocks().contains(m_path);
+        return;
+    }
+    const QString lockPath = path + QLatin1String(".lock");
+    QDir().mkpath(QFileInfo(lockPath).absolutePath());
+    m_fd = ::open(QFile::encodeName(lockPath).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (m_fd < 0)
+        return;
+    // Bounded: a stuck instance must not hang this one.
+    for (int tries = 0; tries < 100; ++tries) {
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0) {
+            m_locked = true;
+            ownedLocks().insert(m_path);
+            return;
+        }
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        ::usleep(50 * 1000);
+    }
+}
+
+Config::Lock::~Lock() {
+    auto it = heldLocks().find(m_path);
+    if (it != heldLocks().end() && --*it <= 0) {
+        heldLocks().erase(it);
+        ownedLocks().remove(m_path);
+    }
+    if (m_fd >= 0)
+        ::close(m_fd); // closing lets the lock go
+}
 
 Config::Config(const QString& name, Domain domain)
     : m_path(domain == File ? name : filePath(name)) {
@@ -286,6 +348,8 @@ bool Config::write() {
     const QString dir = QFileInfo(target).absolutePath();
     if (target.isEmpty() || !QDir().mkpath(dir))
         return false;
+    if (ownedLocks().contains(m_path))
+        removeStaleTemporaries(target);
     if (!replaceFile(QFile::encodeName(target), text.toUtf8()))
         return false;
     m_changed = false;

@@ -44,6 +44,26 @@ public:
     static QString filePath(const QString& name);
     QString path() const { return m_path; }
 
+    // Keeps other processes that take the same lock from rewriting the file
+    // at path while it lives, so that a read, change and write of it is not
+    // interleaved with another's: an advisory lock on "<path>.lock". Nested
+    // locks in one process are one. A lock that another process holds for
+    // more than a few seconds is given up on (locked() false); writing stays
+    // safe then, since the file is always replaced whole.
+    class Lock {
+    public:
+        explicit Lock(const QString& path);
+        ~Lock();
+        Lock(const Lock&) = delete;
+        Lock& operator=(const Lock&) = delete;
+        bool locked() const { return m_locked; }
+
+    private:
+        QString m_path;
+        int m_fd = -1;
+        bool m_locked = false;
+    };
+
     // Value text as stored in the file, and back. Plain text stays plain;
     // backslash, line breaks, tabs and blanks at either end are escaped.
     static QString escapeValue(const QString& value);

@@ -287,14 +287,13 @@ void Vexa::search() {
     const GroupSearch::Result result = GroupSearch::run(books.entries(), request);
     addHitRows(result.rows);
 
-    if (result.searched == 0) {
-        contentMode(content_mode::ContentOnly);
-        setContentText(tr("No dictionary"));
-        return;
-    }
     if (result.rows.isEmpty()) {
+        // Nothing found: say too which dictionaries of the group did not open.
+        books.checkOpened(request.group);
+        QStringList lines = books.takeNewProblems();
+        lines.prepend(result.searched == 0 ? tr("No dictionary") : tr("No matches"));
         contentMode(content_mode::ContentOnly);
-        setContentText(tr("No matches"));
+        setContentText(lines.join(QLatin1Char('\n')));
         return;
     }
 
@@ -388,7 +387,7 @@ int Vexa::openBooks(bool all, QProgressBar* bar) {
                             (DictionaryGroups::isGroup(group) && book->priority[group] > 0);
         if (!wanted)
             continue;
-        if (!book->isOpened() && book->isReady() && !book->bindBook()) {
+        if (!book->isOpened() && book->isReady() && !books.open(book)) {
             if (book->priority[DictionaryGroups::kCore] >= 1)
                 result = -1;
             else if (result == 0)
@@ -414,9 +413,17 @@ void Vexa::diskChanged() {
     findMultiSearches(false);
     const bool anyOpened =
         std::any_of(books.begin(), books.end(), [](const QBookEntry* b) { return b->isOpened(); });
-    if (!anyOpened && historyIndex < 0) {
+    if (historyIndex >= 0)
+        return;
+    // Said once: what could not be opened, and how to add a first dictionary.
+    QStringList lines = books.takeNewProblems();
+    if (!anyOpened)
+        lines.prepend(tr("No dictionary"));
+    if (books.isEmpty())
+        lines << QString() << BookList::setupHint();
+    if (!lines.isEmpty()) {
         contentMode(content_mode::ContentOnly);
-        setContentText(tr("No dictionary"));
+        setContentText(lines.join(QLatin1Char('\n')));
     }
 }
 

@@ -76,6 +76,8 @@ void TestCommandLine::answers_data() {
     QTest::newRow("look-up option without --lookup")
         << QStringList{"--group", "3"} << offscreen << 2 << ""
         << "--group is an option of --lookup";
+    QTest::newRow("scan option without --scan") << QStringList{"--add"} << offscreen << 2 << ""
+                                                << "--add is an option of --scan";
     QTest::newRow("mistakes point at --help") << QStringList{"--first"} << offscreen << 2 << ""
                                               << "quorl --help";
     QTest::newRow("--lookup keeps its own help")
@@ -101,8 +103,9 @@ void TestCommandLine::answers() {
 void TestCommandLine::helpNamesEveryOption_data() {
     QTest::addColumn<QString>("option");
     // The window's and the look-up's (lookupoptions.cpp) options.
-    for (const char* option : {"-h, --help", "-v, --version", "--lookup", "--group <N>",
-                               "--match <MODE>", "--format <text|html>", "--first", "--headings"})
+    for (const char* option :
+         {"-h, --help", "-v, --version", "--lookup", "--group <N>", "--match <MODE>",
+          "--format <text|html>", "--first", "--headings", "--scan", "--add"})
         QTest::newRow(option) << QString::fromLatin1(option);
 }
 

@@ -90,6 +90,7 @@ private slots:
     void settingTogglesAreWrittenAtOnce_data();
     void settingTogglesAreWrittenAtOnce();
     void unboundBooksAreListedNotOpened();
+    void firstStartSaysHowToAddDictionaries();
     void missingTranslationKeepsEnglish();
     void setGroupMessage_data();
     void setGroupMessage();
@@ -135,7 +136,7 @@ void TestVexaWindow::writeBooks(const QList<BookSpec>& books) {
         for (int k = 0; k < books.size(); ++k) {
             cfg.setGroup(QStringLiteral("Book%1").arg(k));
             cfg.writeEntry(QStringLiteral("BookTitle"), books[k].title);
-            // Nowhere on disk: listed, never bound.
+            // Nowhere on disk: listed, never opened.
             cfg.writeEntry(QStringLiteral("BookPath"), m_root->filePath(books[k].title));
             cfg.writeEntry(QStringLiteral("BookSubPos"), 0);
             for (auto it = books[k].priorities.cbegin(); it != books[k].priorities.cend(); ++it)
@@ -512,7 +513,28 @@ void TestVexaWindow::unboundBooksAreListedNotOpened() {
     QCOMPARE(w->view->books.size(), 2);
     for (const QBookEntry* book : w->view->books)
         QVERIFY(!book->isOpened());
-    QCOMPARE(w->view->ContentBrowser->toPlainText(), QStringLiteral("No dictionary"));
+    // Each says once why it did not open.
+    const QString folder = m_root->path();
+    QCOMPARE(w->view->ContentBrowser->toPlainText(),
+             QStringLiteral("No dictionary\n"
+                            "Could not open \"Alpha\": the folder %1/Alpha does not exist\n"
+                            "Could not open \"Beta\": the folder %1/Beta does not exist")
+                 .arg(folder));
+}
+
+void TestVexaWindow::firstStartSaysHowToAddDictionaries() {
+    // No settings file at all: a new user's first start.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path() + QStringLiteral("/data")));
+    auto w = makeWindow();
+    QCoreApplication::processEvents();
+    qunsetenv("XDG_DATA_HOME");
+    QVERIFY(w->view->books.isEmpty());
+    const QString text = w->view->ContentBrowser->toPlainText();
+    QVERIFY2(text.startsWith(QStringLiteral("No dictionary\n\nNo dictionary is set up yet.")),
+             qPrintable(text));
+    // Where to put books, and the command that adds them.
+    QVERIFY2(text.contains(m_home->path() + QStringLiteral("/data/quorl/dict/")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("quorl --scan --add")), qPrintable(text));
 }
 
 void TestVexaWindow::missingTranslationKeepsEnglish() {

@@ -48,6 +48,8 @@ private slots:
     void bookCountBeyondGroups();
     void fileLayout();
     void listOwnsItsBooks();
+    void handWrittenValues_data();
+    void handWrittenValues();
 
 private:
     void putFile(const QByteArray& text);
@@ -385,6 +387,69 @@ void TstBookList::listOwnsItsBooks() {
     QVERIFY(!kept.isNull());   // the caller's now
     taken.reset();
     QVERIFY(kept.isNull());
+}
+
+// Values a person or another program wrote: what the list makes of them,
+// and that the file it writes back reads the same.
+void TstBookList::handWrittenValues_data() {
+    QTest::addColumn<QByteArray>("keys");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<int>("priority0");
+    QTest::addColumn<int>("priority1");
+    QTest::newRow("colour as written")
+        << QByteArray("BookAltTitleColor = #12abEF\n") << "#12abef" << 0 << 0;
+    QTest::newRow("colour without #")
+        << QByteArray("BookAltTitleColor = ff0000\n") << "#ff0000" << 0 << 0;
+    QTest::newRow("colour name") << QByteArray("BookAltTitleColor = blue\n") << "#0000ff" << 0 << 0;
+    QTest::newRow("short colour") << QByteArray("BookAltTitleColor = #f00\n") << "#ff0000" << 0
+                                  << 0;
+    QTest::newRow("garbage colour is black")
+        << QByteArray("BookAltTitleColor = #zz\x01\xff!\n") << "#000000" << 0 << 0;
+    QTest::newRow("lone # is black")
+        << QByteArray("BookAltTitleColor = #\n") << "#000000" << 0 << 0;
+    QTest::newRow("no colour") << QByteArray() << "" << 0 << 0;
+    QTest::newRow("priority beyond int keeps 0")
+        << QByteArray("Priority0 = 99999999999999999999\nPriority1 = 2147483647\n") << "" << 0
+        << 2147483647;
+    QTest::newRow("negative and garbage priorities")
+        << QByteArray("Priority0 = -2147483648\nPriority1 = 3x\n") << "" << int(-2147483647 - 1)
+        << 0;
+}
+
+void TstBookList::handWrittenValues() {
+    QFETCH(QByteArray, keys);
+    QFETCH(QString, color);
+    QFETCH(int, priority0);
+    QFETCH(int, priority1);
+    putFile("[Main]\nNumberOfBooks = 2\n[Book0]\nBookPath = /nowhere\nBookSubPos = 0\n" + keys +
+            "[Book1]\nBookPath = /nowhere/2\nPriority1 = 5\n");
+    VexaConf conf("test");
+    View view;
+    conf.readConfig(&view);
+    QCOMPARE(view.books.size(), 2);
+    const QBookEntry* book = nullptr;
+    for (const QBookEntry* b : view.books) {
+        if (b->path == QLatin1String("/nowhere"))
+            book = b;
+    }
+    QVERIFY(book);
+    QCOMPARE(book->getAltTitleColor(), color);
+    QCOMPARE(book->priority[0], priority0);
+    QCOMPARE(book->priority[1], priority1);
+    view.books.sort(); // a huge or negative priority sorts without harm
+
+    // Written and read again: the same.
+    QVERIFY(conf.writeConfig(&view));
+    View again;
+    conf.readConfig(&again);
+    QCOMPARE(again.books.size(), 2);
+    for (const QBookEntry* b : again.books) {
+        if (b->path == QLatin1String("/nowhere")) {
+            QCOMPARE(b->getAltTitleColor(), color);
+            QCOMPARE(b->priority[0], priority0);
+            QCOMPARE(b->priority[1], priority1);
+        }
+    }
 }
 
 QTEST_MAIN(TstBookList)
