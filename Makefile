@@ -63,15 +63,15 @@ test-public-eb: build-public-eb
 test: test-plain test-asan test-public-eb fuzz
 
 # Short libFuzzer runs (ASan+UBSan) of the sound decoder, the WAVE header
-# reading, the image-page reader, the message frames and the gaiji map reader,
-# FUZZ_SECONDS each; skipped where clang is missing.
+# reading, the image-page reader, the message frames, the gaiji map reader and
+# the settings file reader, FUZZ_SECONDS each; skipped where clang is missing.
 fuzz: deps
 	@if ! command -v clang++ >/dev/null; then echo "fuzz: no clang++, skipped"; exit 0; fi; \
 	set -e; \
 	[ -f $(FUZZ_BUILD)/build.ninja ] || cmake -S . -B $(FUZZ_BUILD) -G Ninja \
 	    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DQUORL_FUZZ=ON -DQUORL_BENCH=OFF; \
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_adpcm fuzz_wave fuzz_imagepage fuzz_qcopframe fuzz_gaijimap; \
-	for t in adpcm wave imagepage qcopframe gaijimap; do \
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_adpcm fuzz_wave fuzz_imagepage fuzz_qcopframe fuzz_gaijimap fuzz_config; \
+	for t in adpcm wave imagepage qcopframe gaijimap config; do \
 	    mkdir -p $(FUZZ_BUILD)/corpus-$$t; \
 	    if ! $(FUZZ_BUILD)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -max_len=8192 \
 	            -timeout=10 -artifact_prefix=$(FUZZ_BUILD)/crash-$$t- \

@@ -133,7 +133,10 @@ void Config::load() {
         QString line = utf8(raw);
         if (utf8.hasError())
             line = QString::fromLatin1(raw);
-        if (line.endsWith(QLatin1Char('\r')))
+        // Line ends of any number of CRs (a file that went through several
+        // converters) are no part of the line, or it would shrink with
+        // every rewrite.
+        while (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
         const QString trimmed = line.trimmed();
         if (trimmed.isEmpty())
