@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <QColor>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,10 @@ QString titleColorText(const QString& text, const QString& path) {
     const QString t = text.trimmed();
     if (t.isEmpty())
         return QString();
+    // "#rrggbb" stays as written, letter case included; so do its six digits.
+    static const QRegularExpression sixDigits(QStringLiteral("^#?[0-9A-Fa-f]{6}$"));
+    if (sixDigits.match(t).hasMatch())
+        return t.startsWith(QLatin1Char('#')) ? t : QLatin1Char('#') + t;
     QColor color = QColor::fromString(t);
     if (!color.isValid() && !t.startsWith(QLatin1Char('#')))
         color = QColor::fromString(QLatin1Char('#') + t);

@@ -397,9 +397,9 @@ void TstBookList::handWrittenValues_data() {
     QTest::addColumn<int>("priority0");
     QTest::addColumn<int>("priority1");
     QTest::newRow("colour as written")
-        << QByteArray("BookAltTitleColor = #12abEF\n") << "#12abef" << 0 << 0;
+        << QByteArray("BookAltTitleColor = #12abEF\n") << "#12abEF" << 0 << 0;
     QTest::newRow("colour without #")
-        << QByteArray("BookAltTitleColor = ff0000\n") << "#ff0000" << 0 << 0;
+        << QByteArray("BookAltTitleColor = ff00AA\n") << "#ff00AA" << 0 << 0;
     QTest::newRow("colour name") << QByteArray("BookAltTitleColor = blue\n") << "#0000ff" << 0 << 0;
     QTest::newRow("short colour") << QByteArray("BookAltTitleColor = #f00\n") << "#ff0000" << 0
                                   << 0;
