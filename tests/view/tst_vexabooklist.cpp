@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -113,6 +115,9 @@ private slots:
     void moveUpAndDown_data();
     void moveUpAndDown();
     void cancelChangesNothing();
+    void propertiesKeptOnlyWithOk_data();
+    void propertiesKeptOnlyWithOk();
+    void removingTheBookOnDisplay();
     void addFolder_data();
     void addFolder();
     void folderGoneBeforeOk();
@@ -477,6 +482,78 @@ void TestVexaBookList::cancelChangesNothing() {
     QCOMPARE(reread.books.size(), 3);
     QCOMPARE(reread.books.at(0)->priority[0], 1);
     QCOMPARE(reread.books.at(2)->priority[0], 0);
+}
+
+// "Dic Property" changes a title and its colour; the dictionary setup's OK
+// keeps them, its Cancel takes them back.
+void TestVexaBookList::propertiesKeptOnlyWithOk_data() {
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("OK keeps them") << true;
+    QTest::newRow("Cancel takes them back") << false;
+}
+
+void TestVexaBookList::propertiesKeptOnlyWithOk() {
+    QUORL_REQUIRE_TEST_BOOKS();
+    QFETCH(bool, ok);
+    configure({{"A", {{1, 1}}}, {"B", {{1, 2}}}});
+    openWindow();
+    const QByteArray before = fileBytes(settingsFile());
+    runSetup([&](VexaBookList* d) {
+        selectRows(d, {"B"});
+        const Watch edit = onNextModal<QDialog>(
+            [](QDialog* e) {
+                e->findChild<QLineEdit*>("AltTitleEntry")->setText("Renamed");
+                e->findChild<QLineEdit*>("AltTitleColorEntry")->setText("#00ff00");
+                e->accept();
+            },
+            d);
+        QTest::mouseClick(d->DicConfigButton, Qt::LeftButton);
+        const QTreeWidgetItem* row = d->DictionaryList->topLevelItem(titles(d).indexOf("B"));
+        QCOMPARE(row->foreground(0).color(), QColor(0, 255, 0));
+        if (ok)
+            QTest::mouseClick(d->ButtonBox->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        else
+            QTest::mouseClick(d->ButtonBox->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+    });
+    const QBookEntry* b = view()->books.at(1);
+    QCOMPARE(b->getAltTitle(), ok ? QString("Renamed") : QString("B"));
+    if (!ok) {
+        QCOMPARE(fileBytes(settingsFile()), before);
+        return;
+    }
+    VexaConf conf("quorl");
+    Reread reread;
+    conf.readConfig(&reread);
+    QCOMPARE(reread.books.size(), 2);
+    QCOMPARE(reread.books.at(1)->getAltTitle(), QString("Renamed"));
+    QCOMPARE(QColor(reread.books.at(1)->getAltTitleColor()), QColor(0, 255, 0));
+}
+
+// The dictionary whose entry is on display is removed: the view lets go of
+// it, and its hit rows lead nowhere.
+void TestVexaBookList::removingTheBookOnDisplay() {
+    QUORL_REQUIRE_TEST_BOOKS();
+    configure({{"A", {{1, 1}}}, {"B", {{1, 2}}}});
+    openWindow();
+    view()->lookup("apple");
+    QVERIFY(view()->EntryList->count() >= 2);
+    view()->EntryList->setCurrentRow(0);
+    QVERIFY(view()->currentBook);
+    const QString gone = view()->currentBook->path;
+    runSetup([&](VexaBookList* d) {
+        selectRowsAt(d, {0});
+        QTest::keyClick(d->DictionaryList, Qt::Key_Delete);
+        QCOMPARE(d->DictionaryList->topLevelItemCount(), 1);
+        d->accept();
+    });
+    QCOMPARE(view()->books.size(), 1);
+    QCOMPARE(view()->currentBook, nullptr);
+    view()->EntryList->setCurrentRow(1);
+    view()->EntryList->setCurrentRow(0);
+    view()->lookup("apple");
+    QVERIFY(view()->EntryList->count() >= 1);
+    for (const QBookEntry* b : view()->books)
+        QVERIFY(b->path != gone || b->subbook != 0);
 }
 
 // "Add Folder...": a book, a folder of books, a link to a book; a folder
