@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <utility>
 
 namespace QCopTransport {
 
@@ -176,6 +177,7 @@ void Client::close() {
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
+    m_answers.clear();
 }
 
 SendStatus Client::open(const QByteArray& channel, QString* reason) {
@@ -237,15 +239,37 @@ bool Client::post(const QByteArray& msg, const QByteArray& data, int timeoutMs) 
         }
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-            waitFor(m_fd, POLLOUT, clock, timeoutMs))
-            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const qint64 left = timeoutMs - clock.elapsed();
+            pollfd p{m_fd, POLLOUT | POLLIN, 0};
+            if (left > 0 && (poll(&p, 1, int(left)) >= 0 || errno == EINTR)) {
+                if (p.revents & POLLIN)
+                    readAnswers();
+                continue;
+            }
+        }
         return false;
     }
     return true;
 }
 
+void Client::readAnswers() {
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
+        if (n > 0)
+            m_answers.append(buf, n);
+        else if (!(n < 0 && errno == EINTR))
+            return;
+    }
+}
+
 char Client::reply(int timeoutMs) {
+    if (!m_answers.isEmpty()) {
+        const char answer = m_answers.front();
+        m_answers.remove(0, 1);
+        return answer;
+    }
     if (m_fd < 0)
         return 0;
     QElapsedTimer clock;
@@ -266,17 +290,9 @@ char Client::reply(int timeoutMs) {
 }
 
 QByteArray Client::replies() {
-    QByteArray answers;
-    if (m_fd < 0)
-        return answers;
-    char buf[4096];
-    for (;;) {
-        const ssize_t n = ::recv(m_fd, buf, sizeof buf, MSG_DONTWAIT);
-        if (n > 0)
-            answers.append(buf, n);
-        else if (!(n < 0 && errno == EINTR))
-            return answers;
-    }
+    if (m_fd >= 0)
+        readAnswers();
+    return std::exchange(m_answers, QByteArray());
 }
 
 SendStatus send(const QByteArray& channel, const QByteArray& msg, const QByteArray& data,

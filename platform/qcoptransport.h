@@ -51,6 +51,10 @@ public:
     void close();
 
 private:
+    // Answers read while waiting to write, so that neither side waits on
+    // the other with full sockets.
+    void readAnswers();
+    QByteArray m_answers;
     int m_fd = -1;
 };
 
