@@ -30,6 +30,7 @@
 #include <QToolBar>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 QPEApplication* g_application = nullptr;
 VexaWindow* g_mainWindow = nullptr;
@@ -558,20 +559,52 @@ void VexaWindow::dispatchMessage(const QByteArray& msg, const QByteArray& data) 
     // stranger's bytes) is no word to search for.
     if (takesWord && !QCopFrame::readString(data, &word))
         return;
-    if (msg == "lookup(QString)") {
-        showAndLookup(word);
-    } else if (msg == "lookup1(QString)") {
-        lookup1(word);
-    } else if (msg == "lookup()" || msg == "honyaku()") {
-        showAndLookupClipboard();
-    } else if (msg == "lookup1()") {
-        lookup1();
-    } else if (msg == "setGroup(QString)") {
+    PendingLookup lookup = PendingLookup::None;
+    if (msg == "lookup(QString)")
+        lookup = PendingLookup::Word;
+    else if (msg == "lookup1(QString)")
+        lookup = PendingLookup::QuickWord;
+    else if (msg == "lookup()" || msg == "honyaku()")
+        lookup = PendingLookup::Clipboard;
+    else if (msg == "lookup1()")
+        lookup = PendingLookup::QuickClipboard;
+    if (lookup != PendingLookup::None) {
+        if (m_pendingLookup == PendingLookup::None)
+            QTimer::singleShot(0, this, &VexaWindow::runPendingLookup);
+        m_pendingLookup = lookup;
+        m_pendingWord = word;
+        return;
+    }
+    if (msg == "setGroup(QString)") {
+        // In the order the messages came: a look-up asked for before it
+        // searches the group that was current then.
+        runPendingLookup();
         const int g = word.toInt();
         // Groups exist only as 0..11; anything else would index past the
         // dictionaries' priority tables.
         if (DictionaryGroups::isGroup(g))
             makeGroupCurrent(g);
+    }
+}
+
+void VexaWindow::runPendingLookup() {
+    const PendingLookup lookup = std::exchange(m_pendingLookup, PendingLookup::None);
+    const QString word = std::exchange(m_pendingWord, QString());
+    switch (lookup) {
+    case PendingLookup::None:
+        break;
+    case PendingLookup::Word:
+        showAndLookup(word);
+        break;
+    case PendingLookup::QuickWord:
+        lookup1(word);
+        break;
+    case PendingLookup::Clipboard:
+        showAndLookupClipboard();
+        break;
+    case PendingLookup::QuickClipboard:
+        lookup1();
+        break;
     }
 }
 

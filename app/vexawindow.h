@@ -135,7 +135,15 @@ private:
     void makeGroupCurrent(int g);
     void placeOnScreen();
     void bringUp(bool raiseIt);
+    void runPendingLookup();
     void rememberPlace();
+
+    // The look-up a message asked for, made once the messages that arrived
+    // together have been read: a later one replaces it, so a burst of
+    // messages searches once, for the last word.
+    enum class PendingLookup { None, Word, QuickWord, Clipboard, QuickClipboard };
+    PendingLookup m_pendingLookup = PendingLookup::None;
+    QString m_pendingWord;
 
     bool m_opensMaximized = false;
     // On a small screen the window fills it; the desktop place stays stored.

@@ -35,6 +35,7 @@ private slots:
     void messages();
     void channelsFollowSettings_data();
     void channelsFollowSettings();
+    void burstSearchesTheLastWordInOrder();
     void clipboardPoll_data();
     void clipboardPoll();
     void wordFromAnotherProcess_data();
@@ -139,9 +140,15 @@ void TestMessages::messages() {
     auto w = shownWindow();
     QVERIFY(w);
     QApplication::clipboard()->setText(clipboard);
+    // The flag as the search sees it: a later resize of the window clears it.
+    bool quickAtSearch = false;
+    connect(w->searchLine, &QComboBox::editTextChanged, this,
+            [&] { quickAtSearch = config->quickLookup; });
     QVERIFY(QCopChannel::send(kQuorl, msg, data));
+    // Looked up once the messages that came together have been read.
+    QTest::qWait(20);
     QCOMPARE(w->searchLine->currentText(), searched);
-    QCOMPARE(config->quickLookup, quick);
+    QCOMPARE(quickAtSearch, quick);
     QVERIFY(w->isVisible());
 }
 
@@ -178,8 +185,30 @@ void TestMessages::channelsFollowSettings() {
         QCOMPARE(QCopChannel::isRegistered(names[i]), open[i]);
         QCOMPARE(QCopChannel::send(names[i], "lookup(QString)", QCopFrame::writeString(word)),
                  open[i]);
+        QTest::qWait(20);
         QCOMPARE(w->searchLine->currentText(), open[i] ? word : kBefore);
     }
+}
+
+void TestMessages::burstSearchesTheLastWordInOrder() {
+    auto w = shownWindow();
+    QVERIFY(w);
+    int searches = 0;
+    connect(w->searchLine, &QComboBox::editTextChanged, this, [&] { ++searches; });
+    for (const char* word : {"alpha", "beta", "gamma"})
+        QVERIFY(QCopChannel::send(kQuorl, "lookup(QString)", QCopFrame::writeString(word)));
+    QCOMPARE(searches, 0);
+    QTest::qWait(20);
+    QCOMPARE(w->searchLine->currentText(), QStringLiteral("gamma"));
+    QCOMPARE(searches, 1);
+
+    // A group change after a look-up comes after that look-up.
+    QVERIFY(QCopChannel::send(kQuorl, "lookup1(QString)", QCopFrame::writeString("delta")));
+    QVERIFY(QCopChannel::send(kQuorl, "setGroup(QString)", QCopFrame::writeString("11")));
+    QCOMPARE(w->searchLine->currentText(), QStringLiteral("delta"));
+    QCOMPARE(QBookEntry::getGroupNumber(), 11);
+    QTest::qWait(20);
+    QCOMPARE(searches, 2);
 }
 
 void TestMessages::clipboardPoll_data() {
