@@ -628,5 +628,3 @@ void Vexa::setPreferences() {
     emit preferencesChanged();
 }
 void Vexa::closeBooks() {}
-void Vexa::addMultiSearchEntry(QBookEntry*, int, const QString&, bool) {}
-void Vexa::multiSelected(int) {}

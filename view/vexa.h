@@ -197,6 +197,8 @@ private slots:
     // Shows a dictionary's menu (or picture menu) and records it.
     void gotoMenu(QBookEntry* book, EB_Position* pos);
     void multiSelected(int id);
+    // The hits of a multi search in book, shown as a search's (vexamulti.cpp).
+    void showMultiSearchHits(QBookEntry* book, int hitCount);
     void execSearch();
     void execSearch2();
 

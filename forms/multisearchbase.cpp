@@ -1,0 +1,5 @@
+#include "forms/multisearchbase.h"
+
+MultiSearchBase::MultiSearchBase(QWidget* parent) : QDialog(parent) {
+    form.setupUi(this);
+}
