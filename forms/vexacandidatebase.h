@@ -1,13 +1,14 @@
 #pragma once
+#include "forms/screenfitdialog.h"
 #include "ui_vexacandidatebase.h"
 
-#include <QDialog>
-
 // The candidate dialog's form: a list of candidates with back and forward.
-class VexaCandidateBase : public QDialog {
+class VexaCandidateBase : public ScreenFitDialog {
     Q_OBJECT
 public:
-    explicit VexaCandidateBase(QWidget* parent = nullptr);
+    explicit VexaCandidateBase(QWidget* parent = nullptr) : ScreenFitDialog(parent) {
+        form.setupUi(this);
+    }
 
     Ui::VexaCandidateBase form;
 };

@@ -6,9 +6,7 @@
 #include "platform/imageregistry.h"
 #include "view/qlistboxrichtext.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
-#include <QScreen>
 
 VexaCandidate::VexaCandidate(QBookEntry* book, EB_Position page, int entryIndex, QWidget* parent)
     : VexaCandidateBase(parent), m_book(book), m_entryIndex(entryIndex) {
@@ -33,16 +31,6 @@ VexaCandidate::VexaCandidate(QBookEntry* book, EB_Position page, int entryIndex,
 
     setContent(page);
     updateButtons();
-
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        resize(openingSize(size(), minimumSizeHint(), screen->availableSize()));
-}
-
-QSize VexaCandidate::openingSize(QSize preferred, QSize minimum, QSize available) {
-    // Room for the window frame and title bar.
-    const QSize room = (available - QSize(16, 48)).expandedTo(minimum);
-    return preferred.boundedTo(room).expandedTo(minimum);
 }
 
 void VexaCandidate::setContent(EB_Position page) {

@@ -32,9 +32,6 @@ public:
     const QList<EB_Position>& history() const { return m_history; }
     int historyIndex() const { return m_historyIndex; }
 
-    // Where the dialog opens: its preferred size, within the screen.
-    static QSize openingSize(QSize preferred, QSize minimum, QSize available);
-
 public slots:
     // A word is chosen, a group opened.
     void jump(QListWidgetItem* item);

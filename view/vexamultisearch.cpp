@@ -6,9 +6,6 @@
 #include "platform/textcodec.h"
 #include "view/vexacandidate.h"
 
-#include <QGuiApplication>
-#include <QScreen>
-
 VexaMultiSearch::VexaMultiSearch(QBookEntry* book, int multiId, QWidget* parent)
     : MultiSearchBase(parent), m_searchBook(book), m_multiId(multiId) {
     setModal(true);
@@ -27,14 +24,6 @@ VexaMultiSearch::VexaMultiSearch(QBookEntry* book, int multiId, QWidget* parent)
     }
     if (book)
         setWindowTitle(tr("MultiSearch") + QStringLiteral(" - ") + book->getTitle());
-
-    const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        resize(openingSize(size(), minimumSizeHint(), screen->availableSize()));
-}
-
-QSize VexaMultiSearch::openingSize(QSize preferred, QSize minimum, QSize available) {
-    return VexaCandidate::openingSize(preferred, minimum, available);
 }
 
 QLabel* VexaMultiSearch::label(int row) const {

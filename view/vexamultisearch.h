@@ -34,9 +34,6 @@ public:
     QLineEdit* lineEdit(int row) const;
     QPushButton* candidateButton(int row) const;
 
-    // Where the dialog opens: its preferred size, within the screen.
-    static QSize openingSize(QSize preferred, QSize minimum, QSize available);
-
 public slots:
     // Opens the candidates of row 1 .. 5.
     void multiCandidate(int row);

@@ -522,32 +522,35 @@ void TestMultiSearch::openingSize_data() {
     QTest::newRow("640 x 480") << QSize(640, 480);
 }
 
-// Both dialogs open at their designed size where it fits, smaller where it
-// does not, and never below what shows all their fields.
+// Both dialogs open at their designed size where it fits, within the screen
+// where it does not, with every field in reach.
 void TestMultiSearch::openingSize() {
     QFETCH(QSize, screen);
     Standalone s;
     QVERIFY(s.ok());
     VexaCandidate list(s.entry.get(), s.rootPage(), 2);
+    const QRect available(QPoint(), screen);
     const QList<std::pair<QWidget*, QSize>> dialogs{{s.dialog.get(), QSize(572, 480)},
                                                     {&list, QSize(588, 480)}};
     for (const auto& [dialog, designed] : dialogs) {
         const QSize minimum = dialog->minimumSizeHint();
-        const QSize size = VexaCandidate::openingSize(designed, minimum, screen);
+        QVERIFY2(minimum.width() <= 640 - 16 && minimum.height() <= 480 - 48,
+                 qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
+        const QSize size = ScreenFitDialog::fittedSize(designed, minimum, available);
         QVERIFY(size.width() >= minimum.width() && size.height() >= minimum.height());
-        QVERIFY2(size.width() <= screen.width() - 16 && size.height() <= screen.height() - 48,
-                 qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+        QVERIFY(size.width() <= screen.width() - 16 && size.height() <= screen.height() - 48);
         if (screen.width() >= 1000)
             QCOMPARE(size, designed);
     }
-    // Every field of the form shows at the size it opens at.
-    s.dialog->resize(
-        VexaMultiSearch::openingSize(QSize(572, 480), s.dialog->minimumSizeHint(), screen));
+    // Every field of the form shows at the smallest size it may take.
     s.dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(s.dialog.get()));
+    s.dialog->resize(s.dialog->minimumSizeHint());
+    QCoreApplication::processEvents();
     const QRect inside = s.dialog->rect();
     for (int row = 1; row <= VexaMultiSearch::kRows; ++row) {
-        for (QWidget* w : {static_cast<QWidget*>(s.dialog->lineEdit(row)),
+        for (QWidget* w : {static_cast<QWidget*>(s.dialog->label(row)),
+                           static_cast<QWidget*>(s.dialog->lineEdit(row)),
                            static_cast<QWidget*>(s.dialog->candidateButton(row))}) {
             const QRect at(w->mapTo(s.dialog.get(), QPoint(0, 0)), w->size());
             QVERIFY(inside.contains(at));

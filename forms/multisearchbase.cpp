@@ -1,5 +1,0 @@
-#include "forms/multisearchbase.h"
-
-MultiSearchBase::MultiSearchBase(QWidget* parent) : QDialog(parent) {
-    form.setupUi(this);
-}
