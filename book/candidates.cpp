@@ -25,6 +25,7 @@ constexpr int kSmallChunk = 16;
 
 // What the hooks gather during one read; the container of the read.
 struct Collector {
+    QBookEntry* entry = nullptr; // what the shared hooks take as their container
     bool latin = false;
     bool inCandidate = false;
     // A Latin-1 book's candidate as the text has it: the EB Library sets
@@ -84,11 +85,23 @@ EB_Error_Code candidate_hook_iso8859_1(EB_Book* book, EB_Appendix*, void* contai
     return writeBookText(book, QByteArrayView(&c, 1));
 }
 
+// External characters as the entry text draws them, which look the book's
+// dictionary up in their container.
+EB_Error_Code candidate_hook_narrow_font(EB_Book* book, EB_Appendix* appendix, void* container,
+                                         EB_Hook_Code code, int argc, const unsigned int* argv) {
+    return text_hook_narrow_font(book, appendix, collectorOf(container)->entry, code, argc, argv);
+}
+
+EB_Error_Code candidate_hook_wide_font(EB_Book* book, EB_Appendix* appendix, void* container,
+                                       EB_Hook_Code code, int argc, const unsigned int* argv) {
+    return text_hook_wide_font(book, appendix, collectorOf(container)->entry, code, argc, argv);
+}
+
 const EB_Hook kCandidateHooks[] = {
     {EB_HOOK_NEWLINE, candidate_hook_null},
     {EB_HOOK_NARROW_JISX0208, text_hook_narrow_jisx0208},
-    {EB_HOOK_NARROW_FONT, text_hook_narrow_font},
-    {EB_HOOK_WIDE_FONT, text_hook_wide_font},
+    {EB_HOOK_NARROW_FONT, candidate_hook_narrow_font},
+    {EB_HOOK_WIDE_FONT, candidate_hook_wide_font},
     {EB_HOOK_ISO8859_1, candidate_hook_iso8859_1},
     {EB_HOOK_GB2312, text_hook_gb2312},
     {EB_HOOK_BEGIN_SUBSCRIPT, text_hook_begin_subscript},
@@ -133,6 +146,7 @@ bool readText(QBookEntry& book, EB_Position page, int chunk, Collector& collecto
               QByteArray& text) {
     Q_UNUSED(page);
     collector = Collector{};
+    collector.entry = &book;
     collector.latin = book.characterCode == EB_CHARCODE_ISO8859_1;
     text.clear();
     char buffer[kChunk + 1];
