@@ -14,7 +14,8 @@ PACKAGES := build-essential cmake ninja-build pkg-config qt6-base-dev qt6-base-d
 	libeb16-dev eb-utils eblook freepwing perl kakasi libkakasi2 libkakasi2-dev \
 	xvfb xauth fonts-ipafont-gothic dict-jargon dict-devil libasound2-dev sox \
 	clang libclang-rt-14-dev libbenchmark-dev \
-	desktop-file-utils appstream librsvg2-bin
+	desktop-file-utils appstream librsvg2-bin \
+	qt6-tools-dev qt6-l10n-tools qt6-translations-l10n
 
 SUDO := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/translations.h"
 #include "app/vexawindow.h"
 
 #include <QCoreApplication>
@@ -13,9 +14,7 @@ void onContinue(int) {
 }
 
 bool installTranslation(QCoreApplication& app, QTranslator& translator) {
-    const bool loaded = translator.load(QStringLiteral("quorl.qm"));
-    app.installTranslator(&translator);
-    return loaded;
+    return installTranslations(app, translator);
 }
 
 void identifyToDesktop(QGuiApplication& app) {

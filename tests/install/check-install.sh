@@ -110,6 +110,14 @@ if [ -d "$prefix/share/quorl/translations" ]; then
         case $f in *.qm) ;; *) fail "not a catalogue: $f" ;; esac
     done
 fi
+# The built Japanese catalogue is installed, and the installed program
+# answers in Japanese under a Japanese locale.
+if [ -f "$build/translations/quorl_ja.qm" ]; then
+    [ -f "$prefix/share/quorl/translations/quorl_ja.qm" ] || fail "quorl_ja.qm not installed"
+    ja=$(env -u DISPLAY -u WAYLAND_DISPLAY -u LC_ALL -u LC_MESSAGES -u LANGUAGE \
+         LANG=ja_JP.UTF-8 QT_QPA_PLATFORM=xcb "$prefix/bin/quorl" --help 2>&1)
+    case $ja in *"使い方"*) ;; *) fail "installed quorl --help not in Japanese: $ja" ;; esac
+fi
 
 [ "$failures" -eq 0 ] || exit 1
 echo "installed tree complete"
