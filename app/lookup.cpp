@@ -99,7 +99,10 @@ public:
             append(out, QStringLiteral(" -> ") + result.word);
         out += '\n';
         if (result.searched == 0 && !m_reportedNoDictionary) {
-            std::fprintf(stderr, "quorl: no dictionary in group %d\n", request.group);
+            const QString line =
+                QCoreApplication::translate("Lookup", "quorl: no dictionary in group %1")
+                    .arg(request.group);
+            std::fprintf(stderr, "%s\n", qPrintable(line));
             m_reportedNoDictionary = true;
         }
         for (qsizetype i = 0; i < result.rows.size(); ++i) {
@@ -200,22 +203,24 @@ int runLookup(int argc, char** argv) {
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    LookupOptions options;
-    QString error;
-    if (!parseLookupArguments(args, &options, &error)) {
-        std::fprintf(stderr, "quorl: %s\n%s", qPrintable(error), kLookupUsage);
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(kLookupUsage, stdout);
-        return 0;
-    }
-
     // No display is needed: nothing here draws, and the book engine makes
-    // its images without a GUI application.
+    // its images without a GUI application. Made first, so that mistakes
+    // are reported in the user's language.
     QCoreApplication app(argc, argv);
     QTranslator translator;
     installTranslation(app, translator);
+
+    LookupOptions options;
+    QString error;
+    const QString usage = QCoreApplication::translate("LookupOptions", kLookupUsage);
+    if (!parseLookupArguments(args, &options, &error)) {
+        std::fprintf(stderr, "quorl: %s\n%s", qPrintable(error), qPrintable(usage));
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(usage), stdout);
+        return 0;
+    }
 
     Lookup lookup(options);
     lookup.start();

@@ -2,11 +2,13 @@
 
 #include "config/settingdefaults.h"
 
+#include <QCoreApplication>
+
 #include <cstring>
 
-const char kLookupUsage[] =
-    "usage: quorl --lookup [--group N] [--match forward|backward|exact|keyword|"
-    "cross] [--format text|html] [--first | --headings] [--] WORD... | -\n";
+const char kLookupUsage[] = QT_TRANSLATE_NOOP(
+    "LookupOptions", "usage: quorl --lookup [--group N] [--match forward|backward|exact|keyword|"
+                     "cross] [--format text|html] [--first | --headings] [--] WORD... | -\n");
 
 namespace {
 
@@ -95,7 +97,7 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
         const QString format = QStringLiteral("--format");
         for (const QString& name : {group, match, format}) {
             if (!takeValue(args, i, name, &value, &matched)) {
-                *error = QStringLiteral("%1 needs a value").arg(name);
+                *error = QCoreApplication::translate("LookupOptions", "%1 needs a value").arg(name);
                 return false;
             }
             if (!matched)
@@ -104,13 +106,16 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
                 bool ok = false;
                 options->group = value.toInt(&ok);
                 if (!ok || !DictionaryGroups::isGroup(options->group)) {
-                    *error = QStringLiteral("bad group \"%1\" (0..11)").arg(value);
+                    *error =
+                        QCoreApplication::translate("LookupOptions", "bad group \"%1\" (0..11)")
+                            .arg(value);
                     return false;
                 }
             } else if (name == match) {
                 options->match = matchModeFromName(value);
                 if (options->match < 0) {
-                    *error = QStringLiteral("bad match mode \"%1\"").arg(value);
+                    *error = QCoreApplication::translate("LookupOptions", "bad match mode \"%1\"")
+                                 .arg(value);
                     return false;
                 }
             } else if (value == QLatin1String("text")) {
@@ -118,13 +123,15 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
             } else if (value == QLatin1String("html")) {
                 options->format = LookupOptions::Format::Html;
             } else {
-                *error = QStringLiteral("bad format \"%1\" (text or html)").arg(value);
+                *error =
+                    QCoreApplication::translate("LookupOptions", "bad format \"%1\" (text or html)")
+                        .arg(value);
                 return false;
             }
             break;
         }
         if (!matched) {
-            *error = QStringLiteral("unknown option %1").arg(arg);
+            *error = QCoreApplication::translate("LookupOptions", "unknown option %1").arg(arg);
             return false;
         }
     }
@@ -142,7 +149,7 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
                        : first  ? LookupOptions::Entries::First
                                 : LookupOptions::Entries::All;
     if (options->words.isEmpty()) {
-        *error = QStringLiteral("no words to look up");
+        *error = QCoreApplication::translate("LookupOptions", "no words to look up");
         return false;
     }
     return true;

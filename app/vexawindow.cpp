@@ -88,9 +88,9 @@ VexaWindow::VexaWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     for (IdMenu* menu : {propertyMenu, groupMenu, matchMenu, scaleMenu, toolBarMenu})
         menu->setCheckable(true);
 
-    editToolItem = toolBarMenu->insertItem(QStringLiteral("Edit Tool"));
-    browseToolItem = toolBarMenu->insertItem(QStringLiteral("Browse Tool"));
-    searchToolItem = toolBarMenu->insertItem(QStringLiteral("Search Tool"));
+    editToolItem = toolBarMenu->insertItem(tr("Edit Tool"));
+    browseToolItem = toolBarMenu->insertItem(tr("Browse Tool"));
+    searchToolItem = toolBarMenu->insertItem(tr("Search Tool"));
     connect(toolBarMenu, &IdMenu::activated, this, [this](int id) {
         if (id == editToolItem)
             toggleEditTool();

@@ -15,11 +15,19 @@ namespace {
 // translated as the search line's space.
 constexpr int kMarkerCount = 4;
 const char* const kMarkers[kMarkerCount] = {
+    //: Marker for a keyword search at the start of a search word: one character, as an input
+    //: method types it in the language (Japanese: RIGHT SINGLE QUOTATION MARK).
     QT_TRANSLATE_NOOP("QBookEntry", "'"),
+    //: Marker for a cross search at the start of a search word: one character.
     QT_TRANSLATE_NOOP("QBookEntry", "/"),
+    //: Marker for an exact search at either end of a search word: one character
+    //: (Japanese: RIGHT DOUBLE QUOTATION MARK, as input methods type the quote).
     QT_TRANSLATE_NOOP("QBookEntry", "\""),
+    //: Marker for a backward (leading) or forward (trailing) search: one character.
     QT_TRANSLATE_NOOP("QBookEntry", "*"),
 };
+//: The space of a search word as typed in the language (Japanese: the ideographic space);
+//: its first character is searched as a space.
 const char* const kSpace = QT_TRANSLATE_NOOP("QBookEntry", "&nbsp;");
 
 // The first character of a translation, when it has one.
