@@ -644,6 +644,264 @@ Qt のオプション（Qt の文書を参照）:
     </message>
 </context>
 <context>
+    <name>VexaBookList</name>
+    <message>
+        <source>Vexa Variant Dictionary Configuration</source>
+        <translation>辞書の設定</translation>
+    </message>
+    <message>
+        <source>Find Dictionaries</source>
+        <translation>辞書を探す</translation>
+    </message>
+    <message>
+        <source>Dic Property</source>
+        <translation>辞書の設定</translation>
+    </message>
+    <message>
+        <source>&amp;C</source>
+        <translation>&amp;C</translation>
+    </message>
+    <message>
+        <source>&amp;S</source>
+        <translation>&amp;S</translation>
+    </message>
+    <message>
+        <source>&amp;A</source>
+        <translation>&amp;A</translation>
+    </message>
+    <message>
+        <source>The dictionary list could not be saved to %1.
+Nothing was changed in that file.</source>
+        <translation>辞書一覧を %1 に保存できませんでした。
+このファイルは変更されていません。</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>These dictionaries were found, but their folders are gone now or no longer hold the book, so they were not added:
+%1</source>
+        <translation>次の辞書は見つかりましたが、フォルダがなくなったか辞書がなくなったため追加しませんでした:
+%1</translation>
+    </message>
+    <message>
+        <source>its medium is not present</source>
+        <translation>媒体がありません</translation>
+    </message>
+    <message>
+        <source>the book cannot be opened</source>
+        <translation>辞書を開けません</translation>
+    </message>
+    <message>
+        <source>Dictionaries that cannot be opened are marked (%1); select one to see why.</source>
+        <translation>開けない辞書には印（%1）が付いています。選ぶと理由が表示されます。</translation>
+    </message>
+    <message>
+        <source>%1 cannot be opened: %2</source>
+        <translation>%1 を開けません: %2</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>中止</translation>
+    </message>
+    <message>
+        <source>Looking for dictionaries...</source>
+        <translation>辞書を探しています...</translation>
+    </message>
+    <message>
+        <source>Stopped. New dictionaries added: %1.</source>
+        <translation>中止しました。追加した辞書: %1 件。</translation>
+    </message>
+    <message>
+        <source>No dictionaries found in the dictionary places.</source>
+        <translation>辞書の場所に辞書は見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>New dictionaries found: %1.</source>
+        <translation>新しく見つかった辞書: %1 件。</translation>
+    </message>
+    <message>
+        <source>Add Folder</source>
+        <translation>フォルダを追加</translation>
+    </message>
+    <message>
+        <source>The folder %1 cannot be read.</source>
+        <translation>フォルダ %1 を読めません。</translation>
+    </message>
+    <message>
+        <source>No EB or EPWING book was found in %1.
+A book is a folder that holds a CATALOG or CATALOGS file; choose that folder or the folder that holds such folders.</source>
+        <translation>%1 に EB/EPWING の辞書は見つかりませんでした。
+辞書は CATALOG または CATALOGS ファイルのあるフォルダです。そのフォルダか、そのようなフォルダを含むフォルダを選んでください。</translation>
+    </message>
+    <message>
+        <source>New dictionaries added: %1.</source>
+        <translation>追加した辞書: %1 件。</translation>
+    </message>
+    <message>
+        <source>The dictionaries in %1 are in the list already.</source>
+        <translation>%1 の辞書はすでに一覧にあります。</translation>
+    </message>
+    <message>
+        <source>These dictionaries were found, but could not be added:
+%1</source>
+        <translation>次の辞書は見つかりましたが、追加できませんでした:
+%1</translation>
+    </message>
+    <message>
+        <source>Opening</source>
+        <translation>辞書を開いています</translation>
+    </message>
+    <message>
+        <source>Opening %p%</source>
+        <translation>辞書を開いています %p%</translation>
+    </message>
+</context>
+<context>
+    <name>VexaBookListBase</name>
+    <message>
+        <source>Dictionary List</source>
+        <translation>辞書一覧</translation>
+    </message>
+    <message>
+        <source>Find Dictionaries</source>
+        <translation>辞書を探す</translation>
+    </message>
+    <message>
+        <source>Add Folder...</source>
+        <translation>フォルダを追加...</translation>
+    </message>
+    <message>
+        <source>configure</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Dic Property</source>
+        <translation>辞書の設定</translation>
+    </message>
+    <message>
+        <source>Up</source>
+        <translation>上へ</translation>
+    </message>
+    <message>
+        <source>Down</source>
+        <translation>下へ</translation>
+    </message>
+    <message>
+        <source>Remove</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>&amp;C</source>
+        <translation>&amp;C</translation>
+    </message>
+    <message>
+        <source>&amp;1</source>
+        <translation>&amp;1</translation>
+    </message>
+    <message>
+        <source>&amp;2</source>
+        <translation>&amp;2</translation>
+    </message>
+    <message>
+        <source>&amp;3</source>
+        <translation>&amp;3</translation>
+    </message>
+    <message>
+        <source>&amp;4</source>
+        <translation>&amp;4</translation>
+    </message>
+    <message>
+        <source>&amp;5</source>
+        <translation>&amp;5</translation>
+    </message>
+    <message>
+        <source>&amp;6</source>
+        <translation>&amp;6</translation>
+    </message>
+    <message>
+        <source>&amp;7</source>
+        <translation>&amp;7</translation>
+    </message>
+    <message>
+        <source>&amp;8</source>
+        <translation>&amp;8</translation>
+    </message>
+    <message>
+        <source>&amp;9</source>
+        <translation>&amp;9</translation>
+    </message>
+    <message>
+        <source>&amp;S</source>
+        <translation>&amp;S</translation>
+    </message>
+    <message>
+        <source>&amp;A</source>
+        <translation>&amp;A</translation>
+    </message>
+    <message>
+        <source>Title</source>
+        <translation>辞書名</translation>
+    </message>
+    <message>
+        <source>memory</source>
+        <translation>場所</translation>
+    </message>
+    <message>
+        <source>Core</source>
+        <translation>コア</translation>
+    </message>
+    <message>
+        <source>G1</source>
+        <translation>G1</translation>
+    </message>
+    <message>
+        <source>G2</source>
+        <translation>G2</translation>
+    </message>
+    <message>
+        <source>G3</source>
+        <translation>G3</translation>
+    </message>
+    <message>
+        <source>G4</source>
+        <translation>G4</translation>
+    </message>
+    <message>
+        <source>G5</source>
+        <translation>G5</translation>
+    </message>
+    <message>
+        <source>G6</source>
+        <translation>G6</translation>
+    </message>
+    <message>
+        <source>G7</source>
+        <translation>G7</translation>
+    </message>
+    <message>
+        <source>G8</source>
+        <translation>G8</translation>
+    </message>
+    <message>
+        <source>G9</source>
+        <translation>G9</translation>
+    </message>
+    <message>
+        <source>Single</source>
+        <translation>単独</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>全辞書</translation>
+    </message>
+    <message>
+        <source>C,1-9 : Select,  Shift+C,1-9 : Append, Ctrl+C,1-9 : Toggle</source>
+        <translation>C,1-9: 選択、Shift+C,1-9: 追加、Ctrl+C,1-9: 切り替え</translation>
+    </message>
+</context>
+<context>
     <name>VexaColorBase</name>
     <message>
         <source>Color Select</source>
@@ -955,6 +1213,22 @@ G: 辞書グループ、P: 設定</translation>
     <message>
         <source>Search Tool</source>
         <translation>検索ツール</translation>
+    </message>
+    <message>
+        <source>No Dictionary</source>
+        <translation>辞書がありません</translation>
+    </message>
+    <message>
+        <source>&quot;Add Folder...&quot; in the dictionary setup adds books from any folder. Open the dictionary setup now?</source>
+        <translation>辞書設定の「フォルダを追加...」で任意のフォルダの辞書を追加できます。今すぐ辞書設定を開きますか?</translation>
+    </message>
+    <message>
+        <source>Open Dictionary Setup</source>
+        <translation>辞書設定を開く</translation>
+    </message>
+    <message>
+        <source>Later</source>
+        <translation>後で</translation>
     </message>
 </context>
 </TS>
