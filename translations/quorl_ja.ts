@@ -565,6 +565,18 @@ Qt のオプション（Qt の文書を参照）:
         <extracomment>The space of a search word as typed in the language (Japanese: the ideographic space); its first character is searched as a space.</extracomment>
         <translation>&#x3000;</translation>
     </message>
+    <message>
+        <source>%1: page %2, offset %3</source>
+        <translation>%1: ページ %2、オフセット %3</translation>
+    </message>
+    <message>
+        <source>Seek Error</source>
+        <translation>シークエラー</translation>
+    </message>
+    <message>
+        <source>Read Error</source>
+        <translation>読み込みエラー</translation>
+    </message>
 </context>
 <context>
     <name>QCommandLineParser</name>
@@ -941,6 +953,36 @@ A book is a folder that holds a CATALOG or CATALOGS file; choose that folder or 
     <message>
         <source>(&amp;%1) Dictionary Group %2</source>
         <translation>(&amp;%1) 辞書グループ %2</translation>
+    </message>
+</context>
+<context>
+    <name>VexaDump</name>
+    <message>
+        <source>Dump</source>
+        <translation>ダンプ</translation>
+    </message>
+    <message>
+        <source>Can not dump current page</source>
+        <translation>現在のページをダンプできません</translation>
+    </message>
+</context>
+<context>
+    <name>VexaDumpBase</name>
+    <message>
+        <source>Vexa Information</source>
+        <translation>情報</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>ページ</translation>
+    </message>
+    <message>
+        <source>Offset</source>
+        <translation>オフセット</translation>
+    </message>
+    <message>
+        <source>Jump</source>
+        <translation>ジャンプ</translation>
     </message>
 </context>
 <context>
