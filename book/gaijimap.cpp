@@ -279,7 +279,7 @@ namespace GaijiMaps {
 
 QString userDirectory() {
     QString home = qEnvironmentVariable("XDG_DATA_HOME");
-    // The base directory specification ignores relative paths.
+    // A relative XDG_DATA_HOME is invalid and ignored, as XDG says.
     if (home.isEmpty() || QDir::isRelativePath(home))
         home = QDir::homePath() + QStringLiteral("/.local/share");
     return home + QStringLiteral("/quorl/gaiji");

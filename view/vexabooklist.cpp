@@ -8,6 +8,7 @@
 #include "library/places.h"
 #include "platform/config.h"
 #include "view/vexa.h"
+#include "view/vexacolor.h"
 
 #include <QApplication>
 #include <QDir>
@@ -38,10 +39,10 @@ QString priorityText(int priority) {
     return priority > 0 ? QString::asprintf("%03d", priority) : QStringLiteral("ZZZ");
 }
 
-QColor colorOf(const QString& spec) {
-    bool ok = false;
-    const uint rgb = spec.mid(1).toUInt(&ok, 16);
-    return ok ? QColor::fromRgb(QRgb(rgb & 0xffffff)) : QColor(Qt::black);
+// Read as the settings file and the dictionary settings read it.
+QColor colorOf(const QString& text) {
+    const std::optional<int> rgb = VexaColor::parseColor(text);
+    return rgb ? QColor::fromRgb(QRgb(*rgb & 0xffffff)) : QColor(Qt::black);
 }
 
 int modifierState(Qt::KeyboardModifiers m) {

@@ -522,7 +522,7 @@ void TestMultiSearch::openingSize_data() {
     QTest::newRow("640 x 480") << QSize(640, 480);
 }
 
-// Both dialogs open at their designed size where it fits, within the screen
+// Both dialogs open at their form's size where it fits, within the screen
 // where it does not, with every field in reach.
 void TestMultiSearch::openingSize() {
     QFETCH(QSize, screen);
@@ -532,15 +532,15 @@ void TestMultiSearch::openingSize() {
     const QRect available(QPoint(), screen);
     const QList<std::pair<QWidget*, QSize>> dialogs{{s.dialog.get(), QSize(572, 480)},
                                                     {&list, QSize(588, 480)}};
-    for (const auto& [dialog, designed] : dialogs) {
+    for (const auto& [dialog, formSize] : dialogs) {
         const QSize minimum = dialog->minimumSizeHint();
         QVERIFY2(minimum.width() <= 640 - 16 && minimum.height() <= 480 - 48,
                  qPrintable(QStringLiteral("%1x%2").arg(minimum.width()).arg(minimum.height())));
-        const QSize size = ScreenFitDialog::fittedSize(designed, minimum, available);
+        const QSize size = ScreenFitDialog::fittedSize(formSize, minimum, available);
         QVERIFY(size.width() >= minimum.width() && size.height() >= minimum.height());
         QVERIFY(size.width() <= screen.width() - 16 && size.height() <= screen.height() - 48);
         if (screen.width() >= 1000)
-            QCOMPARE(size, designed);
+            QCOMPARE(size, formSize);
     }
     // Every field of the form shows at the smallest size it may take.
     s.dialog->show();
