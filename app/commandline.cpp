@@ -12,7 +12,7 @@
 namespace {
 
 // Options that only the look-up reads; the window refuses them.
-const char* const kLookupOnly[] = {"group", "match", "format", "first", "headings"};
+const char* const kLookupOnly[] = {"group", "match", "max", "format", "first", "headings"};
 // Options that only the scan reads.
 const char* const kScanOnly[] = {"add"};
 
@@ -33,8 +33,10 @@ void CommandLine::describe(QCommandLineParser& parser) {
            "  quorl [--] [WORD...]\n"
            "With --lookup the words are looked up without a window and the headings and\n"
            "entries found are printed to standard output:\n"
-           "  quorl --lookup [--group N] [--match MODE] [--format text|html]\n"
+           "  quorl --lookup [--group N] [--match MODE] [--max N] [--format text|html]\n"
            "               [--first | --headings] [--] WORD... | -\n"
+           "--match fulltext finds every entry whose text holds the words (one line per\n"
+           "entry with a snippet), scanning the dictionaries' text without an index.\n"
            "\n"
            "With --scan the dictionaries found are listed without a window, one line each\n"
            "(place, folder, subbook, title, listed/new); --add also puts the new ones into\n"
@@ -53,8 +55,13 @@ void CommandLine::describe(QCommandLineParser& parser) {
                       tr("N")});
     parser.addOption({QStringLiteral("match"),
                       tr("With --lookup: match mode forward, backward, exact, keyword or cross "
-                         "(or 0..4) instead of the stored one."),
+                         "(or 0..4), or fulltext (the entries' whole text), instead of the "
+                         "stored one."),
                       tr("MODE")});
+    parser.addOption({QStringLiteral("max"),
+                      tr("With --lookup: print at most N hits per word (default: the settings' "
+                         "hit limit)."),
+                      tr("N")});
     parser.addOption({QStringLiteral("format"),
                       tr("With --lookup: print entries as text (default) or as HTML."),
                       tr("text|html")});

@@ -8,6 +8,7 @@
 #include "config/vexaconf.h"
 #include "library/booklist.h"
 #include "library/bookoptionsfromconf.h"
+#include "library/groupfulltext.h"
 #include "library/groupsearch.h"
 #include "library/places.h"
 #include "platform/imageregistry.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 
@@ -85,6 +87,10 @@ public:
         // dropped before they add up.
         if (ImageRegistry::count() > kMostImages)
             ImageRegistry::clear();
+        if (config->currentMatch == QBookEntry::FullTextMatch) {
+            lookUpFullText(word);
+            return;
+        }
         GroupSearch::Request request;
         request.group = QBookEntry::getGroupNumber();
         request.word = word;
@@ -105,7 +111,10 @@ public:
             std::fprintf(stderr, "%s\n", qPrintable(line));
             m_reportedNoDictionary = true;
         }
-        for (qsizetype i = 0; i < result.rows.size(); ++i) {
+        const qsizetype rows = m_options.maxHits > 0
+                                   ? qMin<qsizetype>(result.rows.size(), m_options.maxHits)
+                                   : result.rows.size();
+        for (qsizetype i = 0; i < rows; ++i) {
             const GroupSearch::Row& row = result.rows.at(i);
             append(out, QStringLiteral("== ") + row.book->getAltTitle() + QLatin1Char('\t') +
                             headingText(row.heading));
@@ -124,8 +133,55 @@ public:
     bool found() const { return m_found; }
 
 private:
+    // Full-text search: one line per entry holding the words, with a
+    // snippet, then the first entry's text.
+    void lookUpFullText(const QString& word) {
+        const int group = QBookEntry::getGroupNumber();
+        QList<QBookEntry*> books;
+        for (QBookEntry* book : m_target->books.entries()) {
+            if (DictionaryGroups::isGroup(group) && book->priority[group] > 0)
+                books << book;
+        }
+        const int limit = m_options.maxHits > 0 ? m_options.maxHits : config->maxHits;
+        GroupFullTextScan scan(books, word, limit);
+        QList<GroupFullTextHit> hits;
+        while (scan.step(std::chrono::milliseconds(1000), hits)) {
+        }
+        QByteArray out;
+        append(out, QStringLiteral(">> ") + word);
+        out += '\n';
+        if (books.isEmpty() && !m_reportedNoDictionary) {
+            const QString line =
+                QCoreApplication::translate("Lookup", "quorl: no dictionary in group %1")
+                    .arg(group);
+            std::fprintf(stderr, "%s\n", qPrintable(line));
+            m_reportedNoDictionary = true;
+        }
+        for (const QString& problem : scan.problems()) {
+            if (!m_reportedProblems.contains(problem)) {
+                m_reportedProblems << problem;
+                std::fprintf(stderr, "quorl: %s\n", qPrintable(problem));
+            }
+        }
+        for (const GroupFullTextHit& found : std::as_const(hits)) {
+            QString snippet = found.hit.plainSnippet;
+            snippet.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            append(out, QStringLiteral("== ") + found.book->getAltTitle() + QLatin1Char('\t') +
+                            headingText(found.hit.heading) + QLatin1Char('\t') + snippet);
+            out += '\n';
+        }
+        if (!hits.isEmpty() && m_options.entries != LookupOptions::Entries::None)
+            appendEntryAt(out, hits.first().book, hits.first().hit.position);
+        m_found = m_found || !hits.isEmpty();
+        std::fwrite(out.constData(), 1, size_t(out.size()), stdout);
+    }
+
     void appendEntry(QByteArray& out, const GroupSearch::Row& row) {
-        const QString page = row.book->getText(row.book->getHitPosition(row.hitIndex), nullptr);
+        appendEntryAt(out, row.book, row.book->getHitPosition(row.hitIndex));
+    }
+
+    void appendEntryAt(QByteArray& out, QBookEntry* book, const EB_Position& position) {
+        const QString page = book->getText(position, nullptr);
         if (m_options.format == LookupOptions::Format::Html) {
             append(out, page);
             if (!page.isEmpty() && !page.endsWith(QLatin1Char('\n')))
@@ -143,6 +199,7 @@ private:
     std::unique_ptr<LookupTarget> m_target = std::make_unique<LookupTarget>();
     bool m_found = false;
     bool m_reportedNoDictionary = false;
+    QStringList m_reportedProblems;
 };
 
 // Each line of standard input as one word; blank lines are skipped. What

@@ -1,5 +1,6 @@
 #include "app/lookupoptions.h"
 
+#include "book/qbookentry.h"
 #include "config/settingdefaults.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,8 @@
 
 const char kLookupUsage[] = QT_TRANSLATE_NOOP(
     "LookupOptions", "usage: quorl --lookup [--group N] [--match forward|backward|exact|keyword|"
-                     "cross] [--format text|html] [--first | --headings] [--] WORD... | -\n");
+                     "cross|fulltext] [--max N] [--format text|html] [--first | --headings] [--] "
+                     "WORD... | -\n");
 
 namespace {
 
@@ -51,6 +53,8 @@ int matchModeFromName(const QString& name) {
         if (name == QLatin1String(kModeNames[i]) || name == QString::number(i))
             return i;
     }
+    if (name == QLatin1String("fulltext") || name == QString::number(QBookEntry::FullTextMatch))
+        return QBookEntry::FullTextMatch;
     return -1;
 }
 
@@ -95,7 +99,8 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
         const QString group = QStringLiteral("--group");
         const QString match = QStringLiteral("--match");
         const QString format = QStringLiteral("--format");
-        for (const QString& name : {group, match, format}) {
+        const QString max = QStringLiteral("--max");
+        for (const QString& name : {group, match, format, max}) {
             if (!takeValue(args, i, name, &value, &matched)) {
                 *error = QCoreApplication::translate("LookupOptions", "%1 needs a value").arg(name);
                 return false;
@@ -109,6 +114,18 @@ bool parseLookupArguments(const QStringList& args, LookupOptions* options, QStri
                     *error =
                         QCoreApplication::translate("LookupOptions", "bad group \"%1\" (0..11)")
                             .arg(value);
+                    return false;
+                }
+            } else if (name == max) {
+                bool ok = false;
+                options->maxHits = value.toInt(&ok);
+                if (!ok || options->maxHits < SettingDefaults::hitLimitMin ||
+                    options->maxHits > SettingDefaults::hitLimitMax) {
+                    *error = QCoreApplication::translate("LookupOptions",
+                                                         "bad hit limit \"%1\" (%2..%3)")
+                                 .arg(value)
+                                 .arg(SettingDefaults::hitLimitMin)
+                                 .arg(SettingDefaults::hitLimitMax);
                     return false;
                 }
             } else if (name == match) {

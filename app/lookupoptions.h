@@ -12,6 +12,7 @@ struct LookupOptions {
     QStringList words; // in order; "-" stands for the lines of standard input
     int group = -1;    // -1: the stored current group
     int match = -1;    // -1: the stored "CurrentMatch"
+    int maxHits = -1;  // hits printed per word; -1: the settings' hit limit
     Format format = Format::Text;
     Entries entries = Entries::All;
     bool help = false;
@@ -28,5 +29,6 @@ bool isLookupCommand(int argc, char** argv);
 // unknown option, a missing or bad value, or no words.
 bool parseLookupArguments(const QStringList& args, LookupOptions* options, QString* error);
 
-// Match mode for a name ("forward", ...) or digit ("0".."4"); -1 for neither.
+// Match mode for a name ("forward", ..., "fulltext") or digit ("0".."4",
+// "10"); -1 for neither.
 int matchModeFromName(const QString& name);

@@ -104,7 +104,11 @@ public:
         BackwardMatch = 1,
         ExactMatch = 2,
         KeywordMatch = 3,
-        CrossMatch = 4
+        CrossMatch = 4,
+        // Full-text search: a code of its own, never one of the five above
+        // (settings written before it never hold it). search() finds nothing
+        // with it; the text is scanned by FullTextScan instead.
+        FullTextMatch = 10
     };
     // Number of hits; 0 for an empty word, -1 when the medium is absent or the
     // book cannot be bound. A leading or trailing marker character picks the
@@ -121,6 +125,9 @@ public:
     // the position unchanged when there is none.
     bool getNextEntry(EB_Position& position);
     bool getPrevEntry(EB_Position& position);
+    // The heading of the entry at position as HTML, read as a hit's heading
+    // is; null when none can be read there.
+    QString headingAt(const EB_Position& position);
     // Multi-word search; words are byte strings held one byte per character
     // (latin1()). Returns hitCount.
     int multiSearch(int multiId, const QStringList& words);
@@ -140,6 +147,12 @@ public:
     // the position cannot be read. The frontend reports the read's progress
     // and shows the image pages met on the way.
     QString getText(EB_Position position, QBookBrowser* browser);
+    // The entry at position (an entry's start) as HTML for looking through
+    // its text: read as getText reads it, but up to maxLength bytes, without
+    // following image pages or asking the frontend, and leaving the links and
+    // multimedia items of the page rendered last as they were. Null when
+    // nothing can be read there.
+    QString getSearchText(EB_Position position, int maxLength);
     // The target of a link of the page rendered last: key >= 0 is the key
     // code of a link label ('1'..'9', 'A'..'Z' without C, V, X), key < 0 a
     // typed link number. (0, -1) when there is no such link; a page below 0

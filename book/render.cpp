@@ -9,6 +9,7 @@
 #include "book/hooks.h"
 #include "book/position.h"
 #include "book/qbookentry.h"
+#include "book/textescapes.h"
 #include "platform/rootpath.h"
 #include "platform/textcodec.h"
 
@@ -470,55 +471,11 @@ qint64 previousStop(const Raw& raw, qint64 lowest, qint64 x) {
     return lowest - 1;
 }
 
-// How many bytes a forward read passes for the escape at p, its arguments
-// with it. Every length is even, so a walk keeps to characters' first bytes.
-// (Escapes that end a read have a length too, for a look that only asks
-// what an escape covers.)
+// How many bytes a forward read passes for the escape at p.
 inline qint64 escapeLength(const unsigned char* p, const Book& book) {
-    const bool oldEbArgument = !book.epwing && p[2] >= 0x1F;
-    switch (p[1]) {
-    case 0x09: // indent; a stop code only with the appendix's codes
-    case 0x14:
-    case 0x41:
-    case 0x4C:
-        return 4;
-    case 0x1A:
-    case 0x1B:
-    case 0x1E:
-    case 0x1F:
-    case 0xE0:
-        return oldEbArgument ? 2 : 4;
-    case 0x1C:
-    case 0x1D:
-        return book.gb2312 || oldEbArgument ? 2 : 4;
-    case 0x39:
-        return 46;
-    case 0x3C:
-    case 0x4D:
-        return 20;
-    case 0x42:
-        return p[2] != 0 ? 2 : 4;
-    case 0x44:
-        return 12;
-    case 0x45:
-        return p[2] == 0x1F ? 2 : 4;
-    case 0x4A:
-        return 18;
-    case 0x4F:
-        return 34;
-    case 0x4B:
-    case 0x52:
-    case 0x62:
-    case 0x63:
-    case 0x64:
-        return 8;
-    case 0x53:
-        return 10;
-    default:
-        return 2;
-    }
+    return textEscapeLength(p, book.epwing, book.gb2312);
 }
-constexpr qint64 kLongestEscape = 46;
+constexpr qint64 kLongestEscape = kLongestTextEscape;
 
 // The first place in [at, limit) holding 0x1F followed by a byte that may
 // end a forward read there (end of text, end of image page, a graphic
@@ -1150,4 +1107,30 @@ QString QBookEntry::getText(EB_Position position, QBookBrowser* browser) {
     if (read.total == 0)
         return readErrorPage(*this, read, remembered);
     return entryPage(*this, read.text);
+}
+
+QString QBookEntry::getSearchText(EB_Position position, int maxLength) {
+    if (!opened)
+        return QString();
+    // The page on display keeps its links and items: they are what its
+    // links lead to.
+    const QStringList shownLinks = positionList;
+    const QVector<MMItem> shownItems = mmItems;
+    const MMItem::PictureKind shownKind = graphicKind;
+    const int shownImages = imageCount;
+    prepareRead(*this, nullptr);
+    QString page;
+    EB_Appendix* app = eb_is_appendix_bound(&appendix) ? &appendix : nullptr;
+    if (eb_seek_text(&book, &position) == EB_SUCCESS) {
+        EntryTextRead read(*this, app, position, false, qMax(1, maxLength), nullptr);
+        read.run();
+        finishText(*this, read.text, false, position);
+        if (read.total > 0)
+            page = entryPage(*this, read.text);
+    }
+    positionList = shownLinks;
+    mmItems = shownItems;
+    graphicKind = shownKind;
+    imageCount = shownImages;
+    return page;
 }

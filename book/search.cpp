@@ -241,10 +241,21 @@ QString QBookEntry::getHeading(int index) {
     if (repeated)
         return QString();
 
+    return headingAt(hits[index].heading);
+}
+
+QString QBookEntry::headingAt(const EB_Position& position) {
+    if (!opened)
+        return QString();
+    HookState& state = hookState();
+    state.last_narrow_font = 0;
+    state.last_wide_font = 0;
+    state.in_subsup = false;
+    state.UseSubSupFont = options().useSubSupFont;
     // Where the text was, for a heading that cannot be read.
     EB_Position remembered;
     const bool told = EbInternals::tellText(&book, remembered);
-    if (eb_seek_text(&book, &hits[index].heading) != EB_SUCCESS)
+    if (eb_seek_text(&book, &position) != EB_SUCCESS)
         return QString();
 
     // Read straight into one buffer, on the stack for all but long headings.
