@@ -50,6 +50,7 @@ GlobalConfig::GlobalConfig(VexaConf& settings, QWidget* parent)
     ui.MaxContentLength->setText(QString::number(c.maxContentLength));
     ui.Stemming->setChecked(c.stemming);
     ui.UseSubSupFont->setChecked(c.useSubSupFont);
+    ui.UseGaijiMaps->setChecked(c.useGaijiMaps);
     ui.AutoImageDisplay->setChecked(c.autoImageDisplay);
 
     ui.ImageScaling->clear();
@@ -177,6 +178,7 @@ void GlobalConfig::accept() {
     c.maxImageHeight = positiveFrom(ui.MaxImageHeight->text(), SettingDefaults::maxImageHeight);
     c.movieCommand = ui.MovieCommand->text();
     c.useSubSupFont = ui.UseSubSupFont->isChecked();
+    c.useGaijiMaps = ui.UseGaijiMaps->isChecked();
     c.enableQCopQuorl = ui.EnableQCopQuorl->isChecked();
     c.enableQCopVexa = ui.EnableQCopVexa->isChecked();
     c.enableQCopBrimo = ui.EnableQCopBrimo->isChecked();

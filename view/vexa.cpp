@@ -617,6 +617,8 @@ void Vexa::setExtension(QBookEntry* book) {
 }
 
 void Vexa::setPreferences() {
+    const bool gaijiMaps = config->useGaijiMaps;
+    const bool subSupFont = config->useSubSupFont;
     GlobalConfig dialog(*config, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -624,6 +626,11 @@ void Vexa::setPreferences() {
     // channels at the next start.
     applySettings();
     contentMode(viewMode, false);
+    // The entry on display is drawn again when the way its characters are
+    // drawn changed; the hit list follows with the next search.
+    if ((config->useGaijiMaps != gaijiMaps || config->useSubSupFont != subSupFont) &&
+        historyIndex >= 0)
+        showHistory(historyIndex);
     writeSettings();
     emit preferencesChanged();
 }

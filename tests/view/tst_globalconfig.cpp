@@ -1,7 +1,9 @@
 // The global configuration dialog: what each field stores, the limits it
 // will not take as typed, and the menu entry that opens it from the main
-// window, where Cancel leaves the settings file alone and OK writes it.
+// window, where Cancel leaves the settings file alone and OK writes it; the
+// gaiji map check box and the entry it changes.
 #include "app/vexawindow.h"
+#include "book/qbookentry.h"
 #include "config/settingdefaults.h"
 #include "config/vexaconf.h"
 #include "forms/idmenu.h"
@@ -13,11 +15,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QtTest>
 #include <memory>
 
@@ -75,6 +79,8 @@ private slots:
     void cancelChangesNothing();
     void fromTheMenu_data();
     void fromTheMenu();
+    void gaijiMaps_data();
+    void gaijiMaps();
 };
 
 void TestGlobalConfig::numbers_data() {
@@ -346,6 +352,93 @@ void TestGlobalConfig::fromTheMenu() {
     QCOMPARE(reread.groupName[3], QStringLiteral("(&3) Medicine"));
     QCOMPARE(reread.enableScrollBar, !SettingDefaults::enableScrollBar);
     QCOMPARE(reread.fontSize, config->fontSize);
+}
+
+void TestGlobalConfig::gaijiMaps_data() {
+    QTest::addColumn<bool>("on");
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("on, switched off, OK: the picture") << true << true;
+    QTest::newRow("on, switched off, Cancel: still the character") << true << false;
+    QTest::newRow("off, switched on, OK: the character") << false << true;
+    QTest::newRow("off, switched on, Cancel: still the picture") << false << false;
+}
+
+// "Use Gaiji Maps": the entry on display, whose narrow external character
+// the book's map gives as "æ", shows that character while the setting is on
+// and the book's picture of it while it is off. OK stores and writes the
+// change and draws the entry again; Cancel changes nothing.
+void TestGlobalConfig::gaijiMaps() {
+    QUORL_REQUIRE_TEST_BOOKS();
+    QFETCH(bool, on);
+    QFETCH(bool, accept);
+    TestRoot root;
+    QVERIFY(root.isValid());
+    const QString book = root.placeBook(QStringLiteral("/home/zaurus/dict/"),
+                                        QStringLiteral("book"), TestSupport::testBooks().epwing);
+    QVERIFY(!book.isEmpty());
+    {
+        QFile map(book + QStringLiteral("/sample.map"));
+        QVERIFY(map.open(QIODevice::WriteOnly));
+        map.write("hA121\tu00E6\n");
+    }
+    const QString file = Config::filePath(QStringLiteral("quorl"));
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    {
+        QFile conf(file);
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[Main]\nNumberOfBooks = 1\nGroupNumber = 1\nAutoContentDisplay = 1\n"
+                   "UseGaijiMaps = " +
+                   QByteArray(on ? "1" : "0") + "\n[Book0]\nBookTitle = One\nBookPath = " +
+                   QFile::encodeName(book) + "\nBookSubPos = 0\nPriority1 = 1\n");
+    }
+    auto window = std::make_unique<VexaWindow>(nullptr);
+    QCoreApplication::processEvents();
+    Vexa* view = window->findChild<Vexa*>();
+    QVERIFY(view && config);
+    QCOMPARE(config->useGaijiMaps, on);
+
+    const QString character = QString::fromUtf8("Narrow gaiji [æ]");
+    const QString picture = QStringLiteral("Narrow gaiji [") +
+                            QChar(QChar::ObjectReplacementCharacter) + QLatin1Char(']');
+    const auto shows = [&](bool mapped) {
+        const QString text = view->ContentBrowser->toPlainText();
+        return text.contains(mapped ? character : picture);
+    };
+    view->lookup(QStringLiteral("apple"));
+    QVERIFY2(shows(on), qPrintable(view->ContentBrowser->toPlainText()));
+    const QByteArray before = fileBytes(file);
+
+    bool seen = false;
+    whenShown<GlobalConfig>(this, [&](GlobalConfig* d) {
+        auto* box = d->findChild<QCheckBox*>("UseGaijiMaps");
+        QVERIFY(box);
+        showTabOf(d, box);
+        seen = box->isChecked() == on;
+        // On the box itself: the row is wider than its text.
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        press(d, accept ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
+    });
+    for (IdMenu* m : window->findChildren<IdMenu*>())
+        if (m->title() == QStringLiteral("&P"))
+            for (QAction* a : m->actions())
+                if (a->text() == QStringLiteral("Search Condition"))
+                    a->trigger();
+    QVERIFY(seen);
+
+    const bool now = accept ? !on : on;
+    QCOMPARE(config->useGaijiMaps, now);
+    QCOMPARE(QBookEntry::options().useGaijiMaps, now);
+    QVERIFY2(shows(now), qPrintable(view->ContentBrowser->toPlainText()));
+    if (!accept) {
+        QCOMPARE(fileBytes(file), before);
+    } else {
+        VexaConf reread("quorl");
+        reread.readConfig(nullptr);
+        QCOMPARE(reread.useGaijiMaps, now);
+    }
+    // A new search agrees.
+    view->lookup(QStringLiteral("apple"));
+    QVERIFY2(shows(now), qPrintable(view->ContentBrowser->toPlainText()));
 }
 
 QTEST_MAIN(TestGlobalConfig)
