@@ -2,6 +2,7 @@
 
 #include "book/linkkind.h"
 #include "platform/imageregistry.h"
+#include "view/subsupformat.h"
 
 #include <QMouseEvent>
 #include <QUrl>
@@ -114,4 +115,9 @@ void QBookBrowser::mouseMoveEvent(QMouseEvent* e) {
         return;
     g_press = QPoint(kNoPress, kNoPress);
     QTextBrowser::mouseMoveEvent(e);
+}
+
+void QBookBrowser::showEntry(const QString& html) {
+    setHtml(html);
+    SubSupFormat::apply(document());
 }

@@ -17,6 +17,9 @@ public:
     // into its two numbers. False for anything else: another scheme, missing
     // or extra parts, non-digits, numbers outside int.
     static bool parseLink(const QString& target, int* first, int* second);
+    // Shows an entry's HTML, with sub/superscripts drawn as such where their
+    // fonts are missing.
+    void showEntry(const QString& html);
 
     // Images come only from the process-wide registry that the book hooks
     // fill; entry text never makes the browser read files.

@@ -1,6 +1,7 @@
 #include "view/qlistboxrichtext.h"
 
 #include "platform/imageregistry.h"
+#include "view/subsupformat.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -62,6 +63,7 @@ void QListBoxRichText::prepare(const QFont& font, bool selected) {
     m_layout->setDefaultFont(font);
     m_layout->setDocumentMargin(1);
     m_layout->setHtml(richText);
+    SubSupFormat::apply(m_layout.get());
     // Wide enough that a heading never wraps; the row is clipped instead.
     const qint64 width = qint64(pixelSizeOf(font)) * std::max<qsizetype>(1, richText.size()) * 3;
     m_layout->setTextWidth(qreal(std::min<qint64>(width, 1 << 20)));

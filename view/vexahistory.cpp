@@ -18,7 +18,7 @@ void Vexa::showPosition(int page, int offset) {
             tr("Read Error") + QLatin1Char('\n') +
             tr("%1: page %2, offset %3").arg(currentBook->getTitle()).arg(page).arg(offset));
     else
-        ContentBrowser->setHtml(html);
+        ContentBrowser->showEntry(html);
 }
 
 void Vexa::addHistory(EB_Position* pos, QBookEntry* book) {

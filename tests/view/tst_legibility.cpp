@@ -1,11 +1,14 @@
 // What a desktop user reads: Latin punctuation from a Latin font, the
 // search history drop-down in the line's font, a dictionary's title on a
-// selected hit row.
+// selected hit row, sub/superscripts without their fonts.
 #include "view/displayfont.h"
+#include "view/qbookbrowser.h"
 #include "view/qhistorylineedit.h"
 #include "view/qlistboxrichtext.h"
+#include "view/subsupformat.h"
 
 #include <QAbstractItemView>
+#include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImage>
@@ -60,6 +63,44 @@ QColor colorOf(const QListBoxRichText& row, const QString& word) {
     return QColor();
 }
 
+// The format of the fragment holding the first character of word.
+QTextCharFormat formatOf(const QTextDocument* doc, const QString& word) {
+    const int at = doc->toPlainText().indexOf(word);
+    const QTextBlock block = doc->findBlock(at);
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+        const QTextFragment f = it.fragment();
+        if (f.position() <= at && at < f.position() + f.length())
+            return f.charFormat();
+    }
+    return QTextCharFormat();
+}
+
+// The rows of an image that hold ink of one colour: red, green or blue.
+struct Ink {
+    int top = -1;
+    int bottom = -1;
+    int height() const { return top < 0 ? 0 : bottom - top + 1; }
+};
+Ink inkOf(const QImage& image, Qt::GlobalColor color) {
+    const int own = color == Qt::red ? 0 : color == Qt::green ? 1 : 2;
+    Ink ink;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            const int values[3] = {c.red(), c.green(), c.blue()};
+            bool inked = values[own] > 96;
+            for (int other = 0; other < 3; ++other)
+                inked = inked && (other == own || values[other] < values[own] / 2);
+            if (inked) {
+                if (ink.top < 0)
+                    ink.top = y;
+                ink.bottom = y;
+            }
+        }
+    }
+    return ink;
+}
+
 } // namespace
 
 class TestLegibility : public QObject {
@@ -70,6 +111,10 @@ private slots:
     void historyDropDownUsesLineFont();
     void selectedRowTitleStaysReadable_data();
     void selectedRowTitleStaysReadable();
+    void subSupFormats_data();
+    void subSupFormats();
+    void subSupDrawnAsSuch_data();
+    void subSupDrawnAsSuch();
 };
 
 void TestLegibility::latinTextFromLatinFont_data() {
@@ -181,6 +226,104 @@ void TestLegibility::selectedRowTitleStaysReadable() {
     // Unselected, the title has its own colour again.
     row.paint(&painter, font, palette, false, 30);
     QCOMPARE(colorOf(row, QStringLiteral("ALT")), QColor(title));
+}
+
+void TestLegibility::subSupFormats_data() {
+    QTest::addColumn<QString>("html");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<int>("alignment");
+    QTest::addColumn<QString>("family");
+    const int sub = QTextCharFormat::AlignSubScript;
+    const int sup = QTextCharFormat::AlignSuperScript;
+    const int normal = QTextCharFormat::AlignNormal;
+    QTest::newRow("subscript without its font: lowered, in the surrounding font")
+        << "H<font face=\"ebsub\">2</font>O" << false << "2" << sub << "";
+    QTest::newRow("superscript without its font: raised")
+        << "x<font face=\"ebsup\">n</font> + 1" << false << "n" << sup << "";
+    QTest::newRow("the text after it is normal")
+        << "H<font face=\"ebsub\">2</font>O" << false << "O" << normal << "";
+    QTest::newRow("bold inside a subscript")
+        << "C<font face=\"ebsub\"><b>12</b></font>" << false << "12" << sub << "";
+    QTest::newRow("subscript inside a coloured title")
+        << "<font color=\"navy\">CO<font face=\"ebsub\">2</font></font>" << false << "2" << sub
+        << "";
+    QTest::newRow("an installed sub font is kept")
+        << "H<font face=\"ebsub\">2</font>O" << true << "2" << normal << "ebsub";
+    QTest::newRow("an installed sup font is kept")
+        << "x<font face=\"ebsup\">n</font>" << true << "n" << normal << "ebsup";
+    QTest::newRow("other families are left alone")
+        << "a<font face=\"Serif\">b</font>" << false << "b" << normal << "Serif";
+}
+
+// The rewrite of the marked fragments, with the font database stood in for.
+void TestLegibility::subSupFormats() {
+    QFETCH(QString, html);
+    QFETCH(bool, installed);
+    QFETCH(QString, word);
+    QFETCH(int, alignment);
+    QFETCH(QString, family);
+    QTextDocument doc;
+    doc.setHtml(html);
+    const QString plain = doc.toPlainText();
+    SubSupFormat::apply(&doc, [&](const QString&) { return installed; });
+    QCOMPARE(doc.toPlainText(), plain);
+    const QTextCharFormat format = formatOf(&doc, word);
+    QCOMPARE(int(format.verticalAlignment()), alignment);
+    const QStringList families = format.property(QTextFormat::FontFamilies).toStringList();
+    QCOMPARE(families.value(0), family);
+}
+
+void TestLegibility::subSupDrawnAsSuch_data() {
+    QTest::addColumn<bool>("hitList");
+    QTest::newRow("hit list row") << true;
+    QTest::newRow("entry") << false;
+}
+
+// Where no "ebsub"/"ebsup" font is installed (as on any desktop): a heading
+// in the hit list and an entry draw the subscript smaller and below the
+// baseline, the superscript smaller and above it.
+void TestLegibility::subSupDrawnAsSuch() {
+    QFETCH(bool, hitList);
+    if (QFontDatabase::hasFamily(QStringLiteral("ebsub")) ||
+        QFontDatabase::hasFamily(QStringLiteral("ebsup")))
+        QSKIP("this desktop has the sub/superscript fonts");
+    // Each character in a colour of its own, to find its ink.
+    const QString html =
+        QStringLiteral("<font color=\"#ff0000\">H</font><font face=\"ebsub\"><font "
+                       "color=\"#00ff00\">2</font></font>x<font face=\"ebsup\"><font "
+                       "color=\"#0000ff\">3</font></font>");
+    QFont font;
+    font.setPixelSize(24);
+    QImage image(400, 80, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    QListBoxRichText row(QStringLiteral("H2x3"), html);
+    QBookBrowser browser;
+    if (hitList) {
+        QPalette palette;
+        palette.setColor(QPalette::Text, Qt::white);
+        row.paint(&painter, font, palette, false, 80);
+    } else {
+        browser.setFont(font);
+        browser.showEntry(html);
+        browser.document()->setTextWidth(400);
+        browser.document()->drawContents(&painter);
+    }
+    painter.end();
+    const Ink normal = inkOf(image, Qt::red);
+    const Ink lowered = inkOf(image, Qt::green);
+    const Ink raised = inkOf(image, Qt::blue);
+    const auto show = [](const Ink& ink) {
+        return QStringLiteral("%1..%2").arg(ink.top).arg(ink.bottom);
+    };
+    const QString drawn =
+        QStringLiteral("H %1, sub %2, sup %3").arg(show(normal), show(lowered), show(raised));
+    QVERIFY2(normal.height() > 8, qPrintable(drawn));
+    QVERIFY2(lowered.height() > 0 && lowered.height() < normal.height(), qPrintable(drawn));
+    QVERIFY2(raised.height() > 0 && raised.height() < normal.height(), qPrintable(drawn));
+    QVERIFY2(lowered.bottom > normal.bottom, qPrintable(drawn));
+    QVERIFY2(raised.bottom < normal.bottom && raised.top <= normal.top + 1, qPrintable(drawn));
 }
 
 QTEST_MAIN(TestLegibility)
