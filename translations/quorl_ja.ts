@@ -78,34 +78,6 @@ EB/EPWING の辞書（CATALOG または CATALOGS ファイルのあるフォル�
 <context>
     <name>CommandLine</name>
     <message>
-        <source>Quorl, a viewer for dictionaries in the EPWING and EB formats.
-
-Without --lookup the window opens. Words given to it are looked up there; when a
-window is open already, they go to that one (on the channel QPE/Application/quorl,
-as with: qcop QPE/Application/quorl &apos;lookup(QString)&apos; WORD) and quorl ends at once:
-  quorl [--] [WORD...]
-With --lookup the words are looked up without a window and the headings and
-entries found are printed to standard output:
-  quorl --lookup [--group N] [--match MODE] [--format text|html]
-               [--first | --headings] [--] WORD... | -
-
-Settings: $XDG_CONFIG_HOME/quorl/quorl.conf. Dictionaries are found in fixed
-places under $QUORL_ROOT (default /); see quorl(1).</source>
-        <translation>Quorl — EPWING/EB 形式の電子辞書ビューア。
-
---lookup なしではウィンドウが開きます。指定した語はそのウィンドウで検索します。
-すでにウィンドウが開いていればその語はそちらへ送られ（チャネル QPE/Application/quorl、
-qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl はすぐ終了します:
-  quorl [--] [語...]
---lookup ではウィンドウを開かずに語を検索し、見つかった見出しと本文を
-標準出力に書き出します:
-  quorl --lookup [--group N] [--match MODE] [--format text|html]
-               [--first | --headings] [--] 語... | -
-
-設定: $XDG_CONFIG_HOME/quorl/quorl.conf。辞書は $QUORL_ROOT（既定は /）の下の
-決まった場所から探します。詳しくは quorl(1) を参照してください。</translation>
-    </message>
-    <message>
         <source>Look the words up without a window and print what is found.</source>
         <translation>ウィンドウを開かずに語を検索し、見つかったものを書き出します。</translation>
     </message>
@@ -119,7 +91,7 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
     </message>
     <message>
         <source>With --lookup: match mode forward, backward, exact, keyword or cross (or 0..4) instead of the stored one.</source>
-        <translation>--lookup と共に: 保存された検索方法の代わりに forward（前方一致）、backward（後方一致）、exact（完全一致）、keyword（条件検索）、cross（複合検索）または 0..4 を使います。</translation>
+        <translation>--lookup と共に: 保存された検索方法の代わりに forward（前方一致）、backward（後方一致）、exact（完全一致）、keyword（条件検索）、cross（クロス検索）または 0..4 を使います。</translation>
     </message>
     <message>
         <source>MODE</source>
@@ -166,6 +138,56 @@ Qt のオプション（Qt の文書を参照）:
 </source>
         <translation>オプションは &apos;quorl --help&apos; で確認できます。
 </translation>
+    </message>
+    <message>
+        <source>Quorl, a viewer for dictionaries in the EPWING and EB formats.
+
+Without --lookup the window opens. Words given to it are looked up there; when a
+window is open already, they go to that one (on the channel QPE/Application/quorl,
+as with: qcop QPE/Application/quorl &apos;lookup(QString)&apos; WORD) and quorl ends at once:
+  quorl [--] [WORD...]
+With --lookup the words are looked up without a window and the headings and
+entries found are printed to standard output:
+  quorl --lookup [--group N] [--match MODE] [--format text|html]
+               [--first | --headings] [--] WORD... | -
+
+With --scan the dictionaries found are listed without a window, one line each
+(place, folder, subbook, title, listed/new); --add also puts the new ones into
+the settings:
+  quorl --scan [--add] [--] [DIR...]
+
+Settings: $XDG_CONFIG_HOME/quorl/quorl.conf. Dictionaries are found in fixed
+places under $QUORL_ROOT (default /) and in $XDG_DATA_HOME/quorl/dict; see quorl(1).</source>
+        <translation>Quorl — EPWING/EB 形式の電子辞書ビューア。
+
+--lookup なしではウィンドウが開きます。指定した語はそのウィンドウで検索します。
+すでにウィンドウが開いていればその語はそちらへ送られ（チャネル QPE/Application/quorl、
+qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl はすぐ終了します:
+  quorl [--] [語...]
+--lookup ではウィンドウを開かずに語を検索し、見つかった見出しと本文を
+標準出力に書き出します:
+  quorl --lookup [--group N] [--match MODE] [--format text|html]
+               [--first | --headings] [--] 語... | -
+
+--scan ではウィンドウを開かずに、見つかった辞書を 1 行に 1 つずつ
+（場所、フォルダ、副本、題名、登録済み/新規）一覧にします。--add を付けると
+新しい辞書を設定にも加えます:
+  quorl --scan [--add] [--] [フォルダ...]
+
+設定: $XDG_CONFIG_HOME/quorl/quorl.conf。辞書は $QUORL_ROOT（既定は /）の下の
+決まった場所と $XDG_DATA_HOME/quorl/dict から探します。詳しくは quorl(1) を参照してください。</translation>
+    </message>
+    <message>
+        <source>List the dictionaries found in the places (and in each DIR given) without a window.</source>
+        <translation>ウィンドウを開かずに、決まった場所（と指定した各 DIR）にある辞書を一覧にします。</translation>
+    </message>
+    <message>
+        <source>With --scan: add the new ones to the settings, in the core group and group 1.</source>
+        <translation>--scan と共に: 新しい辞書を設定に加えます（コアグループとグループ 1 に）。</translation>
+    </message>
+    <message>
+        <source>--%1 is an option of --scan</source>
+        <translation>--%1 は --scan と共に使うオプションです</translation>
     </message>
 </context>
 <context>
@@ -231,7 +253,7 @@ Qt のオプション（Qt の文書を参照）:
     </message>
     <message>
         <source>Multi Word Search Max Hits</source>
-        <translation>複数語検索の最大候補数</translation>
+        <translation>複合検索の最大候補数</translation>
     </message>
     <message>
         <source>Keyword Search Max Hits</source>
@@ -493,6 +515,14 @@ Qt のオプション（Qt の文書を参照）:
         <source>Some parameters are not used.</source>
         <translation>一部の設定項目は使われません。</translation>
     </message>
+    <message>
+        <source>Use Gaiji Maps</source>
+        <translation>外字マップを使う</translation>
+    </message>
+    <message>
+        <source>Show external characters as the characters their dictionary&apos;s gaiji map names, so that they can be copied and searched</source>
+        <translation>外字を辞書の外字マップが示す文字で表示します（コピーや検索ができます）</translation>
+    </message>
 </context>
 <context>
     <name>Lookup</name>
@@ -532,6 +562,25 @@ Qt のオプション（Qt の文書を参照）:
     <message>
         <source>no words to look up</source>
         <translation>検索する語がありません</translation>
+    </message>
+</context>
+<context>
+    <name>MultiSearchBase</name>
+    <message>
+        <source>MultiSearch</source>
+        <translation>複合検索</translation>
+    </message>
+    <message>
+        <source>Choose from the words this field accepts</source>
+        <translation>この項目に入力できる語を候補から選びます</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Search</source>
+        <translation>検索</translation>
     </message>
 </context>
 <context>
@@ -648,7 +697,7 @@ Qt のオプション（Qt の文書を参照）:
     </message>
     <message>
         <source>No Multi Search</source>
-        <translation>複数語検索なし</translation>
+        <translation>複合検索なし</translation>
     </message>
     <message>
         <source>Quorl Version </source>
@@ -914,6 +963,25 @@ A book is a folder that holds a CATALOG or CATALOGS file; choose that folder or 
     </message>
 </context>
 <context>
+    <name>VexaCandidateBase</name>
+    <message>
+        <source>Candidates</source>
+        <translation>候補</translation>
+    </message>
+    <message>
+        <source>Choose the word</source>
+        <translation>語を選んでください</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>戻る</translation>
+    </message>
+    <message>
+        <source>forward</source>
+        <translation>進む</translation>
+    </message>
+</context>
+<context>
     <name>VexaColorBase</name>
     <message>
         <source>Color Select</source>
@@ -1029,7 +1097,7 @@ A book is a folder that holds a CATALOG or CATALOGS file; choose that folder or 
     </message>
     <message>
         <source>multi search %1</source>
-        <translation>複数語検索 %1</translation>
+        <translation>複合検索 %1</translation>
     </message>
     <message>
         <source>&quot;%1&quot; is not a colour. Write &quot;#&quot; and six hexadecimal digits, such as #FF0000 for red, or a colour name such as blue; leave it empty for the usual colour, or choose one with &quot;select&quot;.</source>
@@ -1125,6 +1193,13 @@ A book is a folder that holds a CATALOG or CATALOGS file; choose that folder or 
     </message>
 </context>
 <context>
+    <name>VexaMultiSearch</name>
+    <message>
+        <source>MultiSearch</source>
+        <translation>複合検索</translation>
+    </message>
+</context>
+<context>
     <name>VexaWindow</name>
     <message>
         <source>Forward Match</source>
@@ -1144,7 +1219,7 @@ A book is a folder that holds a CATALOG or CATALOGS file; choose that folder or 
     </message>
     <message>
         <source>Crossword Match</source>
-        <translation>複合検索</translation>
+        <translation>クロス検索</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -1241,7 +1316,7 @@ A book is a folder that holds a CATALOG or CATALOGS file; choose that folder or 
     <message>
         <source>M: Menu Search, C: Multi Search, 
 G: Dictionary Group, P: Property</source>
-        <translation>M: メニュー検索、C: 複数語検索、
+        <translation>M: メニュー検索、C: 複合検索、
 G: 辞書グループ、P: 設定</translation>
     </message>
     <message>

@@ -163,8 +163,8 @@ void TestTranslations::windowFollowsCatalogue_data() {
                                 "Crossword Match", "Default Match",  "Search Tool"}
         << "Quorl version 1.9.24\nBlank Text";
     QTest::newRow("Japanese catalogue")
-        << true << QStringList{"前方一致", "後方一致", "完全一致",  "条件検索",
-                               "複合検索", "検索方法", "検索ツール"}
+        << true << QStringList{"前方一致",   "後方一致", "完全一致",  "条件検索",
+                               "クロス検索", "検索方法", "検索ツール"}
         << "Quorl バージョン 1.9.24\n（本文なし）";
 }
 
