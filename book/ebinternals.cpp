@@ -2,12 +2,36 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstddef>
+#include <cstdio>
 #include <unistd.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+
+#if QUORL_EB_INTERNALS
+// File-name helpers of the EB Library, exported but declared in none of its
+// installed headers.
+extern "C" {
+EB_Error_Code eb_fix_directory_name2(const char* path, const char* directory_name,
+                                     char* sub_directory_name);
+EB_Error_Code eb_find_file_name2(const char* path_name, const char* sub_directory_name,
+                                 const char* target_file_name, char* found_file_name);
+EB_Error_Code eb_find_file_name3(const char* path_name, const char* sub_directory_name,
+                                 const char* sub2_directory_name, const char* target_file_name,
+                                 char* found_file_name);
+void eb_compose_path_name2(const char* path_name, const char* sub_directory_name,
+                           const char* file_name, char* composed_path_name);
+void eb_compose_path_name3(const char* path_name, const char* sub_directory_name,
+                           const char* sub2_directory_name, const char* file_name,
+                           char* composed_path_name);
+void eb_canonicalize_file_name(char* file_name);
+void eb_path_name_zio_code(const char* path_name, Zio_Code default_zio_code, Zio_Code* zio_code);
+}
 #endif
 
 namespace EbInternals {
@@ -258,6 +282,118 @@ std::optional<KeywordDescriptor> keywordDescriptor([[maybe_unused]] EB_Book* boo
     return KeywordDescriptor{k.index_id, k.start_page, k.end_page, k.katakana, k.lower, k.space};
 #else
     return std::nullopt;
+#endif
+}
+
+#if QUORL_EB_INTERNALS
+namespace {
+
+EB_Subbook* unsetSubbook(EB_Book* book, EB_Subbook_Code code) {
+    if (book->path == nullptr || code < 0 || code >= book->subbook_count)
+        return nullptr;
+    EB_Subbook* subbook = book->subbooks + code;
+    return subbook->initialized ? nullptr : subbook;
+}
+
+// One open text file, closed however the read ends.
+class TextFile {
+public:
+    TextFile() { zio_initialize(&m_zio); }
+    ~TextFile() {
+        zio_close(&m_zio);
+        zio_finalize(&m_zio);
+    }
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    Zio* get() { return &m_zio; }
+
+private:
+    Zio m_zio;
+};
+
+// The path and compression of the subbook's text file, found the way
+// eb_set_subbook finds it, on copies of the names it will fix itself.
+bool textFileOf(EB_Book* book, EB_Subbook* subbook, char (&path)[EB_MAX_PATH_LENGTH + 1],
+                Zio_Code& code) {
+    char fileName[EB_MAX_FILE_NAME_LENGTH + 1];
+    std::snprintf(fileName, sizeof fileName, "%s", subbook->text_file_name);
+    code = ZIO_INVALID;
+    if (book->disc_code == EB_DISC_EB) {
+        eb_canonicalize_file_name(fileName);
+        if (eb_find_file_name2(book->path, subbook->directory_name, "start", fileName) !=
+            EB_SUCCESS)
+            return false;
+        eb_path_name_zio_code(fileName, ZIO_PLAIN, &code);
+        eb_compose_path_name2(book->path, subbook->directory_name, fileName, path);
+    } else {
+        char data[EB_MAX_DIRECTORY_NAME_LENGTH + 1] = "data";
+        eb_fix_directory_name2(book->path, subbook->directory_name, data);
+        eb_canonicalize_file_name(fileName);
+        if (eb_find_file_name3(book->path, subbook->directory_name, data, fileName, fileName) !=
+            EB_SUCCESS)
+            return false;
+        eb_path_name_zio_code(fileName, subbook->text_hint_zio_code, &code);
+        eb_compose_path_name3(book->path, subbook->directory_name, data, fileName, path);
+    }
+    return code != ZIO_INVALID;
+}
+
+} // namespace
+#endif
+
+bool readSubbookPage([[maybe_unused]] EB_Book* book, [[maybe_unused]] EB_Subbook_Code code,
+                     [[maybe_unused]] int page, [[maybe_unused]] unsigned char (&out)[2048]) {
+#if QUORL_EB_INTERNALS
+    static_assert(EB_SIZE_PAGE == sizeof out);
+    EB_Subbook* subbook = unsetSubbook(book, code);
+    if (!subbook || subbook->index_page <= 0 || book->path == nullptr ||
+        std::strncmp(book->path, "ebnet://", 8) == 0)
+        return false;
+    if (page == 0)
+        page = subbook->index_page;
+    if (page < 1)
+        return false;
+    char path[EB_MAX_PATH_LENGTH + 1];
+    Zio_Code zioCode = ZIO_INVALID;
+    if (!textFileOf(book, subbook, path, zioCode))
+        return false;
+    TextFile file;
+    if (zio_open(file.get(), path, zioCode) < 0)
+        return false;
+    if (zio_lseek(file.get(), off_t(page - 1) * EB_SIZE_PAGE, SEEK_SET) < 0)
+        return false;
+    return zio_read(file.get(), reinterpret_cast<char*>(out), EB_SIZE_PAGE) == EB_SIZE_PAGE;
+#else
+    return false;
+#endif
+}
+
+bool restrictMultiSearches([[maybe_unused]] EB_Book* book, [[maybe_unused]] EB_Subbook_Code code,
+                           [[maybe_unused]] const int* startPages, [[maybe_unused]] int count,
+                           [[maybe_unused]] int fillerPage) {
+#if QUORL_EB_INTERNALS
+    EB_Subbook* subbook = unsetSubbook(book, code);
+    if (!subbook || count < 0 || count > EB_MAX_MULTI_SEARCHES || fillerPage < 1)
+        return false;
+    // The library takes multi searches from the index page only while it
+    // has free slots; with none free it reads these pages alone.
+    for (int i = 0; i < EB_MAX_MULTI_SEARCHES; ++i) {
+        EB_Multi_Search& multi = subbook->multis[i];
+        multi.search.index_id = 0xFF;
+        multi.search.start_page = i < count ? startPages[i] : fillerPage;
+        multi.search.end_page = multi.search.start_page;
+    }
+    subbook->multi_count = EB_MAX_MULTI_SEARCHES;
+    return true;
+#else
+    return false;
+#endif
+}
+
+void keepMultiSearches([[maybe_unused]] EB_Book* book, [[maybe_unused]] int count) {
+#if QUORL_EB_INTERNALS
+    if (book->subbook_current)
+        book->subbook_current->multi_count = std::clamp(count, 0, EB_MAX_MULTI_SEARCHES);
 #endif
 }
 

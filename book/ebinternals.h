@@ -294,4 +294,21 @@ struct KeywordDescriptor {
 };
 std::optional<KeywordDescriptor> keywordDescriptor(EB_Book* book);
 
+// Subbook set-up.
+
+// Page `page` (1-based; 0 for the subbook's index page) of the text file of
+// subbook `code` of a bound book, read before the subbook is set, for a
+// look at what eb_set_subbook will read. False when it cannot be read so:
+// no such page, a network book, or no fast paths.
+bool readSubbookPage(EB_Book* book, EB_Subbook_Code code, int page, unsigned char (&out)[2048]);
+
+// Has eb_set_subbook of `code` read exactly the multi-search pages
+// `startPages` (at most EB_MAX_MULTI_SEARCHES), instead of those the index
+// page names, and fill the slots left with `fillerPage`, a page it may read
+// safely; keptMultiSearches() then drops the fillers once the subbook is set.
+// False where this cannot be done (no fast paths, subbook already set up).
+bool restrictMultiSearches(EB_Book* book, EB_Subbook_Code code, const int* startPages, int count,
+                           int fillerPage);
+void keepMultiSearches(EB_Book* book, int count);
+
 } // namespace EbInternals

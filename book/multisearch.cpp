@@ -1,5 +1,6 @@
 // Multi-word searches of QBookEntry and the reports the multi-search dialog
 // builds itself from.
+#include "book/ebinternals.h"
 #include "book/qbookentry.h"
 #include "platform/textcodec.h"
 
@@ -20,7 +21,82 @@ int usableEntryCount(EB_Book* book, EB_Multi_Search_Code multiId) {
     return std::clamp(count, 0, EB_MAX_MULTI_ENTRIES);
 }
 
+constexpr int kPageSize = 2048;
+
+unsigned readUint(const unsigned char* p, int bytes) {
+    unsigned v = 0;
+    for (int i = 0; i < bytes; ++i)
+        v = (v << 8) | p[i];
+    return v;
+}
+
+// Pages a bad multi-search page may be swapped for: the library must read
+// something in its place. A page is looked for this far into the text.
+constexpr int kFillerSearch = 256;
+
 } // namespace
+
+bool QBookEntry::multiPageFits(const unsigned char (&page)[kPageSize]) {
+    const unsigned entries = readUint(page, 2);
+    if (entries >= EB_MAX_MULTI_SEARCHES)
+        return false;
+    int at = 16;
+    for (unsigned i = 0; i < entries; ++i) {
+        if (at + 32 > kPageSize)
+            return false;
+        at += 32 + 16 * int(page[at]);
+    }
+    return at <= kPageSize;
+}
+
+// The EB Library reads every multi-search page the index page names as the
+// subbook is set, and believes the sub-entry counts of its fields: a page
+// that claims more than it holds has it read kilobytes past its page buffer.
+// Such pages are read here first and kept from it; the book opens without
+// those searches.
+bool QBookEntry::setSubbook(EB_Subbook_Code code) {
+    unsigned char page[kPageSize];
+    std::vector<int> sound;
+    bool damaged = false;
+    int seen = 0; // the library keeps the first ten
+    if (EbInternals::readSubbookPage(&book, code, 0, page)) {
+        const int count = page[1];
+        // The library refuses an index page with more entries.
+        for (int i = 0; i < count && i < kPageSize / 16 - 1; ++i) {
+            const unsigned char* entry = page + 16 + 16 * i;
+            if (entry[0] != 0xFF)
+                continue;
+            if (seen++ == EB_MAX_MULTI_SEARCHES)
+                break;
+            const int start = int(readUint(entry + 2, 4));
+            unsigned char multi[kPageSize];
+            // A page that cannot be read fails the library's set-up too.
+            if (start > 0 && EbInternals::readSubbookPage(&book, code, start, multi) &&
+                !multiPageFits(multi))
+                damaged = true;
+            else
+                sound.push_back(start);
+        }
+    }
+    if (!damaged)
+        return eb_set_subbook(&book, code) == EB_SUCCESS;
+
+    int filler = sound.empty() ? 0 : sound.front();
+    for (int p = 1; filler == 0 && p <= kFillerSearch; ++p) {
+        if (!EbInternals::readSubbookPage(&book, code, p, page))
+            break;
+        if (multiPageFits(page))
+            filler = p;
+    }
+    // With no page to put in their place the subbook is not set at all.
+    if (filler == 0 ||
+        !EbInternals::restrictMultiSearches(&book, code, sound.data(), int(sound.size()), filler))
+        return false;
+    if (eb_set_subbook(&book, code) != EB_SUCCESS)
+        return false;
+    EbInternals::keepMultiSearches(&book, int(sound.size()));
+    return true;
+}
 
 int QBookEntry::multiSearch(int multiId, const QStringList& words) {
     hitCount = 0;

@@ -110,7 +110,7 @@ bool QBookEntry::bindBook() {
         Utils::z2h(subbookTitle);
     title = codec->toUnicode(subbookTitle, static_cast<int>(qstrlen(subbookTitle)));
 
-    if (eb_set_subbook(&book, codes[subbook]) != EB_SUCCESS)
+    if (!setSubbook(codes[subbook]))
         return false;
     openAppendix(appendixPath, codes[subbook]);
     eb_set_font(&book, EB_FONT_16); // books without external characters have no font

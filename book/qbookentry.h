@@ -234,8 +234,16 @@ public:
     static int group;
     static bool shortCutInitialized;
 
+    // Whether the EB Library reads a multi-search page inside its bytes: an
+    // entry count it accepts, and every field (a 32-byte head and 16 bytes
+    // per sub-entry the head claims) ending within the page.
+    static bool multiPageFits(const unsigned char (&page)[2048]);
+
 private:
     void releaseAppendix();
+    // eb_set_subbook, kept from the multi-search pages it would read past
+    // (multisearch.cpp).
+    bool setSubbook(EB_Subbook_Code code);
     QString dumpFailure(const char* what, const EB_Position& position) const;
     std::shared_ptr<const GaijiMap> m_gaijiMap;
     bool m_gaijiMapLooked = false;

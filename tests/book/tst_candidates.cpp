@@ -222,23 +222,35 @@ void TestCandidates::damagedPages() {
 }
 
 // Damaged multi-search pages: the fields that can be told are reported, at
-// most five, and candidates past the end of the book give an empty page.
+// most five, and candidates past the end of the book give an empty page. A
+// page whose fields run past its end is kept from the EB Library (which
+// would read on past its page buffer): the book opens without that search.
 void TestCandidates::damagedDescriptors_data() {
     QTest::addColumn<int>("damage");
+    QTest::addColumn<int>("searches");
     QTest::addColumn<int>("fields");
     QTest::addColumn<bool>("candidates"); // field 2 has a list position
-    QTest::newRow("seven fields") << int(Descriptor::SevenFields) << 5 << true;
-    QTest::newRow("labels without end") << int(Descriptor::BadLabels) << 2 << true;
-    QTest::newRow("candidates past the end") << int(Descriptor::CandidatesPastEnd) << 2 << true;
-    QTest::newRow("no fields") << int(Descriptor::NoFields) << 0 << false;
+    QTest::newRow("seven fields") << int(Descriptor::SevenFields) << 1 << 5 << true;
+    QTest::newRow("labels without end") << int(Descriptor::BadLabels) << 1 << 2 << true;
+    QTest::newRow("candidates past the end")
+        << int(Descriptor::CandidatesPastEnd) << 1 << 2 << true;
+    QTest::newRow("no fields") << int(Descriptor::NoFields) << 1 << 0 << false;
+    QTest::newRow("sub-entries past the page")
+        << int(Descriptor::SubEntriesPastPage) << 0 << 0 << false;
 }
 
 void TestCandidates::damagedDescriptors() {
     QFETCH(int, damage);
+    QFETCH(int, searches);
     QFETCH(int, fields);
     QFETCH(bool, candidates);
+    if (Descriptor(damage) == Descriptor::SubEntriesPastPage && !EbInternals::kEnabled)
+        QSKIP("only the EB Library these internals were checked against is known to read past");
     Placed book(TestSupport::testBooks().epwing, descriptor(Descriptor(damage)));
     QVERIFY(book.ok());
+    QSignalSpy offered(book.entry.get(), &QBookEntry::foundMultiSearch);
+    book.entry->findMultiSearch(true);
+    QCOMPARE(offered.size(), searches);
     QSignalSpy reported(book.entry.get(), &QBookEntry::foundMultiSearchEntry);
     book.entry->findMultiSearchEntry(0);
     QCOMPARE(reported.size(), fields);

@@ -166,6 +166,15 @@ bool setDescriptor(const QString& bookDir, Descriptor descriptor) {
     case Descriptor::NoFields:
         page = uint2(0) + QByteArray(14, '\0');
         break;
+    case Descriptor::SubEntriesPastPage: {
+        page = uint2(9) + QByteArray(14, '\0');
+        QByteArray first = field(jis("見出し語"), words);
+        first[0] = char(255);
+        page += first;
+        for (int i = 0; i < 8; ++i)
+            page += field(jis("分類"), withCandidates);
+        break;
+    }
     }
     replacePage(text, layout.multiPage, page);
     return text.save();

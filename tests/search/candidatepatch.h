@@ -42,6 +42,9 @@ enum class Descriptor {
     CandidatesPastEnd,
     // No field at all.
     NoFields,
+    // Nine fields, the first claiming 255 sub-entries: 4 KB of them, which
+    // run far past the page, and the other fields after them.
+    SubEntriesPastPage,
 };
 bool setDescriptor(const QString& bookDir, Descriptor descriptor);
 
