@@ -9,6 +9,7 @@
 #include "book/fulltext.h"
 
 #include "book/ebinternals.h"
+#include "book/gaijimap.h"
 #include "book/hooks.h"
 #include "book/htmltext.h"
 #include "book/position.h"
@@ -18,6 +19,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -326,6 +328,9 @@ struct FullTextScan::State {
     qint64 limit = 0; // address after the last byte read
     qint64 lastStart = -1;
     bool skipToNextStart = false;
+    // External characters as folded text, by code (and 0x10000 for wide);
+    // null for one without a mapped text.
+    QHash<quint32, QString> externalText;
 
     // Entry by entry through the EB Library (other books).
     bool walking = false;
@@ -452,16 +457,99 @@ struct FullTextScan::State {
         return to;
     }
 
+    // Whether the text at `address` is narrow (1F04 ... 1F05): 1, 0 or, when
+    // that cannot be told from the bytes at hand, -1.
+    int narrowAt(qint64 address) const {
+        const qint64 lowest = qMax(base, address - 8192);
+        for (qint64 x = address - 2; x >= lowest; x -= 2) {
+            const unsigned int w = word16(at(x));
+            if (w == 0x1F04)
+                return 1;
+            if (w == 0x1F05 || (w == markWord && int(word16(at(x + 2))) == markArg))
+                return 0;
+        }
+        return -1;
+    }
+
+    // What an external character does to the comparison of the words from
+    // their unit u[0] on: it shows as its gaiji map's text, or else as an
+    // image whose text is "[GAIJI(code)]" (a blank when it has no glyph).
+    struct Step {
+        enum Outcome { Match, Fail, Maybe } outcome = Maybe;
+        qsizetype advance = 0;
+        bool afterBlank = false;
+    };
+    Step external(int code, int narrow, const char16_t* u, qsizetype left, bool afterBlank) {
+        Step result;
+        bool first = true;
+        for (int wide = 0; wide < 2; ++wide) {
+            if ((narrow == 1 && wide) || (narrow == 0 && !wide))
+                continue;
+            const Step step = externalForm(code, wide != 0, u, left, afterBlank);
+            if (first) {
+                result = step;
+                first = false;
+            } else if (step.outcome != result.outcome || step.advance != result.advance ||
+                       step.afterBlank != result.afterBlank) {
+                if (step.outcome == Step::Fail)
+                    continue; // the other width may match
+                if (result.outcome == Step::Fail) {
+                    result = step;
+                    continue;
+                }
+                result = Step{};
+            }
+        }
+        if (!first && result.outcome == Step::Match && result.advance == 0)
+            result.outcome = Step::Maybe;
+        return result;
+    }
+    Step externalForm(int code, bool wide, const char16_t* u, qsizetype left, bool afterBlank) {
+        const quint32 key = quint32(code) | (wide ? 0x10000u : 0u);
+        auto known = externalText.constFind(key);
+        if (known == externalText.cend()) {
+            const GaijiMap* map = book->gaijiMap();
+            QString text = map ? map->text(wide, code) : QString();
+            QString folded;
+            if (!text.isNull()) {
+                foldText(text, folded, nullptr, nullptr);
+                if (folded.isNull())
+                    folded = QLatin1String(""); // shows as nothing
+            }
+            known = externalText.insert(key, folded);
+        }
+        const QString& f = *known;
+        Step step;
+        if (f.isNull()) {
+            // An image: "[GAIJI(...)]", or a blank without a glyph.
+            step.outcome = u[0] == u'[' || u[0] == u' ' || afterBlank ? Step::Maybe : Step::Fail;
+            return step;
+        }
+        if (f.isEmpty() || f.at(0) == QLatin1Char(' '))
+            return step; // nothing, or a blank: left to the entry's text
+        qsizetype j = 0;
+        for (; j < f.size() && j < left; ++j)
+            if (f.at(j).unicode() != u[j]) {
+                step.outcome = Step::Fail;
+                return step;
+            }
+        step.outcome = Step::Match;
+        step.advance = j;
+        step.afterBlank = f.endsWith(QLatin1Char(' '));
+        return step;
+    }
+
     // Whether the words may begin at `from`, where their first character is:
     // the characters after it are compared as they fold, escapes passed
     // over (each may stand for a blank), blanks and line breaks folded.
     // Anything that cannot be told here (external characters, hidden runs,
     // the end of the bytes at hand) counts as a maybe.
-    bool mayMatch(qint64 from) const {
+    bool mayMatch(qint64 from) {
         const qsizetype n = units.size();
         const char16_t* u = reinterpret_cast<const char16_t*>(units.constData());
         qsizetype k = 1;
         bool afterBlank = false;
+        int narrow = -1; // in narrow text: 1, in wide: 0, not known yet: -1
         qint64 i = from + 2;
         while (k < n) {
             if (i + kLongestTextEscape > limit)
@@ -475,6 +563,8 @@ struct FullTextScan::State {
                     return false;
                 if (hidesText(code))
                     return true;
+                if (code == 0x04 || code == 0x05)
+                    narrow = code == 0x04 ? 1 : 0;
                 if (u[k] == u' ') {
                     ++k;
                     afterBlank = true;
@@ -482,7 +572,20 @@ struct FullTextScan::State {
                 i += textEscapeLength(p, epwing, gb2312);
                 continue;
             }
-            if (p[0] >= 0xA1 || (gb2312 && p[1] >= 0xA1))
+            if (p[0] >= 0xA1) {
+                if (narrow < 0)
+                    narrow = narrowAt(from);
+                const Step step = external(word16(p), narrow, u + k, n - k, afterBlank);
+                if (step.outcome == Step::Fail)
+                    return false;
+                if (step.outcome == Step::Maybe)
+                    return true;
+                k += step.advance;
+                afterBlank = step.afterBlank;
+                i += 2;
+                continue;
+            }
+            if (gb2312 && p[1] >= 0xA1)
                 return true;
             if (p[0] < 0x21 || p[0] > 0x7E || p[1] < 0x21 || p[1] > 0x7E)
                 return false;

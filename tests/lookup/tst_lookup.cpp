@@ -176,6 +176,15 @@ void TestLookup::output_data() {
     row("a word after -- may start with a dash", "--lookup --headings --group 2 -- -apple",
         lines({">> -apple", "== S2\tapple 【林檎】"}));
 
+    // Full text: a line per entry with a snippet, then the first entry's text.
+    row("--match fulltext", "--lookup --group 2 --match fulltext YELLOW",
+        lines({">> YELLOW",
+               "== S2\tbanana 【バナナ】\tbanana 【バナナ】 A long yellow fruit. Back to →apple",
+               "banana 【バナナ】", "A long yellow fruit. Back to  [#1]→apple", ""}));
+    row("--match fulltext --headings --max", "--lookup --headings --group 2 --match 10 --max 1 a",
+        lines({">> a", "== S2\tapple 【林檎】\tapple 【林檎】 A round fruit (emphasis) H2O x2 See "
+                       "→banana. Nar…"}));
+
     // Stemming: exact, then forward, then ever shorter.
     row("stemming: exact fails, forward finds", "--lookup --headings --group 2 pineapp",
         lines({">> pineapp", "== S2\tpineapple"}));
@@ -214,6 +223,9 @@ void TestLookup::exitStatus_data() {
     row("negative group", {"--lookup", "--group=-1", "apple"}, 2, "bad group");
     row("bad match mode", {"--lookup", "--match", "fuzzy", "apple"}, 2, "bad match mode");
     row("match number above 4", {"--lookup", "--match", "5", "apple"}, 2, "bad match mode");
+    row("full text, no hits", {"--lookup", "--match", "fulltext", "zebra"}, 1, "");
+    row("hit limit of 0", {"--lookup", "--max", "0", "apple"}, 2, "bad hit limit");
+    row("hit limit not a number", {"--lookup", "--max=all", "apple"}, 2, "bad hit limit");
     row("bad format", {"--lookup", "--format", "xml", "apple"}, 2, "bad format");
     row("no words", {"--lookup"}, 2, "no words");
     row("only a blank word", {"--lookup", "  "}, 2, "no words");
