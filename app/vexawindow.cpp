@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -109,6 +110,12 @@ VexaWindow::VexaWindow(QWidget* parent) : QMainWindow(parent, Qt::Window) {
     matchMenu->insertItem(tr("Exact Match"));
     matchMenu->insertItem(tr("Keyword Match"));
     matchMenu->insertItem(tr("Crossword Match"));
+    fullTextAction = matchMenu->findItem(matchMenu->insertItem(tr("Full Text Search")));
+    fullTextAction->setShortcut(QKeySequence(Qt::Key_F3));
+    fullTextAction->setShortcutContext(Qt::WindowShortcut);
+    // A menu's key works only while the menu is open unless the window has
+    // the action too.
+    addAction(fullTextAction);
     connect(matchMenu, &IdMenu::activated, this, &VexaWindow::setCurrentMatch);
 
     view = new Vexa(this, nullptr, {});
@@ -292,8 +299,12 @@ void VexaWindow::applySettings() {
     setSearchTool(config->searchToolbar);
     setEditTool(config->editToolbar);
     setBrowseTool(config->browseToolbar);
-    const int match = config->currentMatch;
-    checkOnly(matchMenu, match >= 0 && match <= 4 ? match : -1);
+    // A code of no entry (a damaged or newer file) leaves every entry
+    // unchecked; searches with it find nothing, as with any unknown mode.
+    const auto matchEntry =
+        std::find(std::begin(matchCodes), std::end(matchCodes), config->currentMatch);
+    checkOnly(matchMenu,
+              matchEntry != std::end(matchCodes) ? int(matchEntry - std::begin(matchCodes)) : -1);
     int scaleIndex = -1;
     for (int i = 0; i < 7; ++i) {
         if (imageScales[i] == config->imageScale)
@@ -472,10 +483,10 @@ void VexaWindow::setImageScale(int id) {
 
 void VexaWindow::setCurrentMatch(int id) {
     const int i = matchMenu->indexOf(id);
-    if (i < 0)
+    if (i < 0 || i >= int(std::size(matchCodes)))
         return;
     checkOnly(matchMenu, i);
-    config->currentMatch = i;
+    config->currentMatch = matchCodes[i];
 }
 
 void VexaWindow::enableNavigations() {

@@ -46,6 +46,8 @@ public:
 
     // Image scales of the scale menu, in menu order (percent).
     static constexpr int imageScales[7] = {10, 25, 50, 75, 100, 150, 200};
+    // Match codes of the match menu, in menu order ("CurrentMatch").
+    static constexpr int matchCodes[6] = {0, 1, 2, 3, 4, 10};
 
     EnterButton* clearButton = nullptr;
     QHistoryLineEdit* searchLine = nullptr;
@@ -55,6 +57,9 @@ public:
     QPEMenuBar* menuBar = nullptr;
     IdMenu* propertyMenu = nullptr;
     IdMenu* matchMenu = nullptr;
+    // The full-text entry of matchMenu; its key chooses it from anywhere in
+    // the window.
+    QAction* fullTextAction = nullptr;
     IdMenu* scaleMenu = nullptr;
     IdMenu* toolBarMenu = nullptr;
     IdMenu* groupMenu = nullptr;

@@ -85,6 +85,7 @@ private slots:
     void uncheckingEveryToolLeavesMenuBar();
     void quickLookupHidesToolBarsUntilResize();
     void toolBarCheckSurvivesRestart();
+    void fullTextMatchByKeySurvivesRestart();
     void navigationFollowsHistory_data();
     void navigationFollowsHistory();
     void settingTogglesAreWrittenAtOnce_data();
@@ -212,9 +213,9 @@ void TestVexaWindow::menuEntries_data() {
                                                   "Application Infomation",
                                                   "-",
                                                   "Exit"};
-    QTest::newRow("match menu") << "match"
-                                << QStringList{"Forward Match", "Backward Match", "Exact Match",
-                                               "Keyword Match", "Crossword Match"};
+    QTest::newRow("match menu") << "match" << QStringList{"Forward Match",   "Backward Match",
+                                                          "Exact Match",     "Keyword Match",
+                                                          "Crossword Match", "Full Text Search"};
     QTest::newRow("scale menu") << "scale" << QStringList{"10 %",  "25 %",  "50 %", "75 %",
                                                           "100 %", "150 %", "200 %"};
     QTest::newRow("tool bar menu")
@@ -255,9 +256,8 @@ void TestVexaWindow::onlyToggledEntriesAreCheckable_data() {
         << "property"
         << QStringList{"Incremental Search", "Auto Content Display", "Clipboard Search"};
     QTest::newRow("match menu: all")
-        << "match"
-        << QStringList{"Forward Match", "Backward Match", "Exact Match", "Keyword Match",
-                       "Crossword Match"};
+        << "match" << QStringList{"Forward Match", "Backward Match",  "Exact Match",
+                                  "Keyword Match", "Crossword Match", "Full Text Search"};
     QTest::newRow("scale menu: all")
         << "scale" << QStringList{"10 %", "25 %", "50 %", "75 %", "100 %", "150 %", "200 %"};
     QTest::newRow("tool bar menu: all")
@@ -297,6 +297,9 @@ void TestVexaWindow::checksFollowSettings_data() {
     QTest::newRow("first entries") << 0 << 10 << QList<int>{0} << QList<int>{0};
     QTest::newRow("match above range") << 5 << 200 << QList<int>{} << QList<int>{6};
     QTest::newRow("match negative") << -1 << 100 << QList<int>{} << QList<int>{4};
+    QTest::newRow("full text after the five") << 10 << 100 << QList<int>{5} << QList<int>{4};
+    QTest::newRow("match between the five and full text")
+        << 7 << 100 << QList<int>{} << QList<int>{4};
     QTest::newRow("scale not listed") << 4 << 120 << QList<int>{4} << QList<int>{};
     QTest::newRow("scale zero") << 2 << 0 << QList<int>{2} << QList<int>{};
 }
@@ -438,6 +441,35 @@ void TestVexaWindow::toolBarCheckSurvivesRestart() {
     w->show();
     QVERIFY(w->browseToolBar->isVisible());
     QVERIFY(!w->searchToolBar->isVisible());
+}
+
+void TestVexaWindow::fullTextMatchByKeySurvivesRestart() {
+    {
+        auto w = makeWindow();
+        QCOMPARE(checkedIndexes(w->matchMenu), QList<int>{2});
+        // The menu shows the entry's key beside it.
+        QCOMPARE(w->fullTextAction->shortcut(), QKeySequence(Qt::Key_F3));
+        w->show();
+        QApplication::setActiveWindow(w.get());
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
+        w->searchLine->setFocus();
+        QTest::keyClick(w->searchLine->lineEdit(), Qt::Key_F3);
+        QCOMPARE(checkedIndexes(w->matchMenu), QList<int>{5});
+        QCOMPARE(config->currentMatch, int(QBookEntry::FullTextMatch));
+    }
+    QVERIFY(!config);
+    {
+        Config cfg(QStringLiteral("quorl"), Config::User);
+        cfg.setGroup(QStringLiteral("Main"));
+        QCOMPARE(cfg.readNumEntry(QStringLiteral("CurrentMatch"), -1), 10);
+    }
+    auto w = makeWindow();
+    QCOMPARE(config->currentMatch, int(QBookEntry::FullTextMatch));
+    QCOMPARE(checkedIndexes(w->matchMenu), QList<int>{5});
+    // Back to one of the five.
+    w->matchMenu->actions().at(0)->trigger();
+    QCOMPARE(checkedIndexes(w->matchMenu), QList<int>{0});
+    QCOMPARE(config->currentMatch, 0);
 }
 
 void TestVexaWindow::navigationFollowsHistory_data() {
