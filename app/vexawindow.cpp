@@ -487,6 +487,11 @@ void VexaWindow::setCurrentMatch(int id) {
         return;
     checkOnly(matchMenu, i);
     config->currentMatch = matchCodes[i];
+    // Choosing the full-text search (by its key, mostly) scans for the words
+    // already on the line at once.
+    if (matchCodes[i] == QBookEntry::FullTextMatch && searchLine &&
+        !searchLine->currentText().isEmpty())
+        view->search();
 }
 
 void VexaWindow::enableNavigations() {

@@ -16,3 +16,17 @@ QString HitListItem::rowText(const QBookEntry* book, const QString& heading, boo
         return title + QLatin1Char(' ') + heading;
     return heading + QLatin1Char(' ') + title + QLatin1Char(' ');
 }
+
+namespace {
+QString fullTextRowText(const QBookEntry* book, const QString& heading, const QString& snippet,
+                        bool altFirst) {
+    return HitListItem::rowText(book, heading, altFirst) + QStringLiteral("<br>") + snippet;
+}
+} // namespace
+
+FullTextHitItem::FullTextHitItem(QBookEntry* book, const EB_Position& position,
+                                 const QString& heading, const QString& snippet, bool altFirst,
+                                 QListWidget* list)
+    : QListBoxRichText(fullTextRowText(book, heading, snippet, altFirst),
+                       fullTextRowText(book, heading, snippet, altFirst), list, Type),
+      book(book), position(position) {}

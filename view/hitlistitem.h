@@ -3,6 +3,10 @@
 
 #include <QPointer>
 
+extern "C" {
+#include <eb/eb.h>
+}
+
 class QBookEntry;
 
 // One row of the hit list: a heading of one dictionary's last search.
@@ -23,4 +27,19 @@ public:
     // Null once the dictionary has been deleted; the row then leads nowhere.
     QPointer<QBookEntry> book;
     int hitIndex = 0;
+};
+
+// One row of a full-text search: an entry of one dictionary, its heading and
+// the text around the first match.
+class FullTextHitItem : public QListBoxRichText {
+public:
+    static constexpr int Type = QListBoxRichText::Type + 2;
+
+    // heading and snippet are HTML; the row is appended to list.
+    FullTextHitItem(QBookEntry* book, const EB_Position& position, const QString& heading,
+                    const QString& snippet, bool altFirst, QListWidget* list = nullptr);
+
+    // Null once the dictionary has been deleted; the row then leads nowhere.
+    QPointer<QBookEntry> book;
+    EB_Position position;
 };

@@ -2,6 +2,7 @@
 
 #include "book/kanaconv.h"
 #include "book/qbookentry.h"
+#include "book/searchword.h"
 #include "config/settingdefaults.h"
 #include "forms/enterbutton.h"
 #include "forms/idmenu.h"
@@ -12,6 +13,7 @@
 #include "media/sound.h"
 #include "platform/imageregistry.h"
 #include "view/displayfont.h"
+#include "view/fulltextrun.h"
 #include "view/globalconfig.h"
 #include "view/hitlistitem.h"
 #include "view/qhistorylineedit.h"
@@ -29,6 +31,7 @@
 #include <QTreeWidget>
 #include <algorithm>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 QColor opaque(QColor c) {
@@ -110,6 +113,8 @@ Vexa::Vexa(QWidget* parent, const char* name, Qt::WindowFlags f) : VexaBase(pare
 }
 
 Vexa::~Vexa() {
+    // The scan reads the books cleared below.
+    delete std::exchange(fullTextRun, nullptr);
     if (QBookEntry::frontend() == &bookFrontend)
         QBookEntry::setFrontend(nullptr);
     if (config) {
@@ -255,6 +260,10 @@ void Vexa::lookup(const QString& word) {
 
 void Vexa::search() {
     const QString word = searchLine ? searchLine->currentText() : QString();
+    stopFullText();
+    if (fullTextStatus)
+        fullTextStatus->hide();
+    markedWords.clear();
     // Images of earlier entries and rows are no longer needed.
     ImageRegistry::clear();
 
@@ -265,6 +274,14 @@ void Vexa::search() {
             showSelectedMenu();
         else
             setContentText(QString());
+        return;
+    }
+
+    // A marker character in the word chooses an ordinary search instead.
+    if (config->currentMatch == QBookEntry::FullTextMatch &&
+        resolveSearchMarkers(word, QBookEntry::FullTextMatch).mode == QBookEntry::FullTextMatch) {
+        markedWords = word;
+        startFullText(word);
         return;
     }
 
@@ -340,6 +357,11 @@ void Vexa::searchIncremental(const QString& text) {
     // The full search changes the line itself while it retries.
     if (settingSearchText)
         return;
+    // A changed line is a new search: the scan of the old words ends.
+    stopFullText();
+    if (fullTextStatus)
+        fullTextStatus->hide();
+    markedWords.clear();
     ImageRegistry::clear();
     contentMode(content_mode::ListOnly);
     EntryList->clear();
@@ -428,6 +450,7 @@ void Vexa::diskChanged() {
 }
 
 void Vexa::reload() {
+    stopFullText();
     showBlankText();
     currentBook = nullptr;
     focusTarget = FocusTarget::SearchLine;
@@ -436,6 +459,7 @@ void Vexa::reload() {
 }
 
 void Vexa::closeSD() {
+    stopFullText();
     for (QBookEntry* book : std::as_const(books)) {
         if (book->storage == 2)
             book->unbindBook();
@@ -443,6 +467,7 @@ void Vexa::closeSD() {
 }
 
 void Vexa::closeCF() {
+    stopFullText();
     for (QBookEntry* book : std::as_const(books)) {
         if (book->storage == 1)
             book->unbindBook();
@@ -480,9 +505,21 @@ void Vexa::paste() {
 }
 
 void Vexa::openRow(QListWidgetItem* row) {
+    if (row && row->type() == FullTextHitItem::Type) {
+        auto* found = static_cast<FullTextHitItem*>(row);
+        setContentText(tr("Wait !"));
+        if (!found->book)
+            return;
+        currentBook = found->book;
+        markedBook = found->book;
+        markedPosition = found->position;
+        goTo(found->position);
+        return;
+    }
     auto* hit = row && row->type() == HitListItem::Type ? static_cast<HitListItem*>(row) : nullptr;
     if (!hit)
         return;
+    markedBook = nullptr;
     setContentText(tr("Wait !"));
     // The row outlived its dictionary (removed from the list meanwhile).
     if (!hit->book)

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 #include <memory>
 
@@ -19,10 +20,13 @@ extern "C" {
 }
 
 class EnterButton;
+class FullTextRun;
+struct GroupFullTextHit;
 class IdMenu;
 class QBookEntry;
 class QHistoryLineEdit;
 class QKeyEvent;
+class QLabel;
 class QResizeEvent;
 class QLineEdit;
 class QListWidgetItem;
@@ -127,6 +131,16 @@ public:
     QVector<QPointer<QBookEntry>> historyBooks;
     int historyIndex = -1;
 
+    // Full-text search (vexafulltext.cpp). The run while it reads, else null.
+    FullTextRun* fullTextRun = nullptr;
+    // Below the panes while a full-text search shows: how far it is, what it
+    // found and which dictionaries it passed over. Made for the first one.
+    QWidget* fullTextStatus = nullptr;
+    QLabel* fullTextStatusText = nullptr;
+    QProgressBar* fullTextProgress = nullptr;
+    // Ends the full-text search under way; true when one was.
+    bool stopFullText();
+
 private:
     // Keeps the EB Library up for the view's whole life; it is released
     // after the destructor has cleared the books.
@@ -205,6 +219,23 @@ private slots:
 private:
     // Appends one hit row per found heading.
     void addHitRows(const QList<GroupSearch::Row>& rows);
+    // Full-text search (vexafulltext.cpp): the words over the current group.
+    void startFullText(const QString& words);
+    void addFullTextRows(const QList<GroupFullTextHit>& hits);
+    void showFullTextProgress();
+    void endFullText();
+    void makeFullTextStatus();
+    // "1 entry", "16 entries".
+    static QString entryCountText(int count);
+    // The entry on display is the one a full-text row opened: its matches
+    // are marked; any other entry shows unmarked.
+    void markFullTextMatches(const EB_Position& shown);
+    // The entry a full-text row opened last, and the words it was found by.
+    QPointer<QBookEntry> markedBook;
+    EB_Position markedPosition{-1, 0};
+    QString markedWords;
+    // Dictionaries of the group that could not be opened for the run.
+    QStringList fullTextSkipped;
     // The menu of the first dictionary of "select one" that has one.
     void showSelectedMenu();
     // Changes the search line without the incremental search reacting.

@@ -620,6 +620,8 @@ bool VexaBookList::eventFilter(QObject* object, QEvent* event) {
 // The dictionary setup of the search view. The dialog stays for the view's
 // life, so the modifier state recorded last carries over to the next setup.
 void Vexa::editBookList() {
+    // The scan holds dictionaries the setup may remove.
+    stopFullText();
     auto* dialog = findChild<VexaBookList*>(QString(), Qt::FindDirectChildrenOnly);
     if (!dialog)
         dialog = new VexaBookList(this, this);

@@ -19,6 +19,7 @@ void Vexa::showPosition(int page, int offset) {
             tr("%1: page %2, offset %3").arg(currentBook->getTitle()).arg(page).arg(offset));
     else
         ContentBrowser->showEntry(html);
+    markFullTextMatches(EB_Position{page, offset});
 }
 
 void Vexa::addHistory(EB_Position* pos, QBookEntry* book) {

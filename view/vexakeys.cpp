@@ -33,6 +33,10 @@ bool Vexa::eventFilter(QObject* object, QEvent* event) {
     auto* e = static_cast<QKeyEvent*>(event);
 
     if (e->key() == Qt::Key_Escape) {
+        // First of all it ends a full-text search under way; what was found
+        // stays listed.
+        if (stopFullText())
+            return true;
         if (config && config->quickLookup) {
             endQuickLookup();
             return true;

@@ -74,6 +74,7 @@ void Vexa::menuSelected(int id) {
 void Vexa::gotoMenu(QBookEntry* book, EB_Position* pos) {
     if (!book || !pos || pos->page < 1)
         return;
+    stopFullText();
     EntryList->clear();
     // The menu replaces what was shown; showing the old entry first is wasted.
     contentMode(content_mode::ContentOnly, false);

@@ -32,6 +32,7 @@ void Vexa::addMultiSearchEntry(QBookEntry* book, int index, const QString& label
 
 void Vexa::showMultiSearchHits(QBookEntry* book, int hitCount) {
     StopSound();
+    stopFullText();
     // Images of earlier entries and rows are no longer needed.
     ImageRegistry::clear();
     EntryList->clear();
