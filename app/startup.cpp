@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "app/translations.h"
+#include "platform/translations.h"
 #include "app/vexawindow.h"
 
 #include <QCoreApplication>

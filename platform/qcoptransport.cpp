@@ -143,7 +143,8 @@ QString socketDirectory(bool create, QString* error, bool* missing) {
     }
     const QByteArray bytes = QFile::encodeName(dir);
     if (create && ::mkdir(bytes.constData(), 0700) != 0 && errno != EEXIST)
-        return fail(QStringLiteral("cannot make %1: %2").arg(dir, errnoText(errno)));
+        return fail(QCoreApplication::translate("QCopTransport", "cannot make %1: %2")
+                        .arg(dir, errnoText(errno)));
     struct stat st {};
     if (::lstat(bytes.constData(), &st) != 0) {
         if (missing && errno == ENOENT)
@@ -151,13 +152,15 @@ QString socketDirectory(bool create, QString* error, bool* missing) {
         return fail(QStringLiteral("%1: %2").arg(dir, errnoText(errno)));
     }
     if (!S_ISDIR(st.st_mode))
-        return fail(QStringLiteral("%1 is not a directory").arg(dir));
+        return fail(QCoreApplication::translate("QCopTransport", "%1 is not a directory").arg(dir));
     if (st.st_uid != geteuid())
-        return fail(QStringLiteral("%1 belongs to another user").arg(dir));
+        return fail(
+            QCoreApplication::translate("QCopTransport", "%1 belongs to another user").arg(dir));
     if ((st.st_mode & 077) != 0)
-        return fail(QStringLiteral("%1 is open to group or others (mode %2)")
-                        .arg(dir)
-                        .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
+        return fail(
+            QCoreApplication::translate("QCopTransport", "%1 is open to group or others (mode %2)")
+                .arg(dir)
+                .arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')));
     return dir;
 }
 
@@ -193,28 +196,36 @@ SendStatus Client::open(const QByteArray& channel, QString* reason) {
     const QString dir = socketDirectory(false, &error, &missing);
     if (dir.isEmpty()) {
         if (missing)
-            return result(SendStatus::NoListener,
-                          QStringLiteral("no program is listening on %1").arg(name));
+            return result(
+                SendStatus::NoListener,
+                QCoreApplication::translate("QCopTransport", "no program is listening on %1")
+                    .arg(name));
         return result(SendStatus::Refused, error);
     }
     const QString path = socketPath(dir, channel);
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return result(SendStatus::NoListener,
-                      QStringLiteral("no program is listening on %1").arg(name));
+                      QCoreApplication::translate("QCopTransport", "no program is listening on %1")
+                          .arg(name));
     if (!S_ISSOCK(st.st_mode))
-        return result(SendStatus::Refused, QStringLiteral("%1 is not a socket").arg(path));
+        return result(SendStatus::Refused,
+                      QCoreApplication::translate("QCopTransport", "%1 is not a socket").arg(path));
     const int fd = connectTo(path);
     if (fd < 0) {
         if (errno == ECONNREFUSED || errno == ENOENT)
-            return result(SendStatus::NoListener,
-                          QStringLiteral("no program is listening on %1").arg(name));
+            return result(
+                SendStatus::NoListener,
+                QCoreApplication::translate("QCopTransport", "no program is listening on %1")
+                    .arg(name));
         return result(SendStatus::Failed, QStringLiteral("%1: %2").arg(path, errnoText(errno)));
     }
     if (!sameUser(fd)) {
         ::close(fd);
-        return result(SendStatus::Refused,
-                      QStringLiteral("%1 is held by another user's program").arg(path));
+        return result(
+            SendStatus::Refused,
+            QCoreApplication::translate("QCopTransport", "%1 is held by another user's program")
+                .arg(path));
     }
     fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
     m_fd = fd;
@@ -303,30 +314,35 @@ SendStatus send(const QByteArray& channel, const QByteArray& msg, const QByteArr
         return status;
     };
     if (QCopFrame::encode(msg, data).isEmpty())
-        return result(SendStatus::Refused, msg.isEmpty()
-                                               ? QStringLiteral("the message has no name")
-                                               : QStringLiteral("the message is too large"));
+        return result(
+            SendStatus::Refused,
+            msg.isEmpty()
+                ? QCoreApplication::translate("QCopTransport", "the message has no name")
+                : QCoreApplication::translate("QCopTransport", "the message is too large"));
     Client client;
     const SendStatus opened = client.open(channel, reason);
     if (opened != SendStatus::Delivered)
         return opened;
     if (!client.post(msg, data, timeoutMs))
         return result(SendStatus::Failed,
-                      QStringLiteral("the program on %1 did not take the message")
+                      QCoreApplication::translate("QCopTransport",
+                                                  "the program on %1 did not take the message")
                           .arg(QString::fromLatin1(channel)));
     switch (QCopFrame::Reply(client.reply(timeoutMs))) {
     case QCopFrame::Reply::Taken:
         return SendStatus::Delivered;
     case QCopFrame::Reply::TooLarge:
-        return result(SendStatus::Refused, QStringLiteral("the message is too large"));
+        return result(SendStatus::Refused,
+                      QCoreApplication::translate("QCopTransport", "the message is too large"));
     case QCopFrame::Reply::Malformed:
         return result(SendStatus::Failed,
-                      QStringLiteral("the program on %1 could not read the message")
+                      QCoreApplication::translate("QCopTransport",
+                                                  "the program on %1 could not read the message")
                           .arg(QString::fromLatin1(channel)));
     }
-    return result(
-        SendStatus::Failed,
-        QStringLiteral("no answer from the program on %1").arg(QString::fromLatin1(channel)));
+    return result(SendStatus::Failed,
+                  QCoreApplication::translate("QCopTransport", "no answer from the program on %1")
+                      .arg(QString::fromLatin1(channel)));
 }
 
 } // namespace QCopTransport
@@ -378,7 +394,9 @@ bool QCopListener::listen(QString* error) {
     const QString path = QCopTransport::socketPath(dir, m_channel);
     sockaddr_un addr;
     if (!QCopTransport::socketAddress(path, &addr))
-        return fail(QStringLiteral("%1: the path is too long for a socket").arg(path));
+        return fail(
+            QCoreApplication::translate("QCopTransport", "%1: the path is too long for a socket")
+                .arg(path));
 
     QCopTransport::PathLock lock(path);
     if (!lock.held())
@@ -387,12 +405,15 @@ bool QCopListener::listen(QString* error) {
     struct stat st {};
     if (::lstat(bytes.constData(), &st) == 0) {
         if (!S_ISSOCK(st.st_mode))
-            return fail(QStringLiteral("%1 is in the way: it is not a socket").arg(path));
+            return fail(
+                QCoreApplication::translate("QCopTransport", "%1 is in the way: it is not a socket")
+                    .arg(path));
         const int probe = QCopTransport::connectTo(path);
         if (probe >= 0) {
             ::close(probe);
-            return fail(QStringLiteral("another program listens on %1")
-                            .arg(QString::fromLatin1(m_channel)));
+            return fail(
+                QCoreApplication::translate("QCopTransport", "another program listens on %1")
+                    .arg(QString::fromLatin1(m_channel)));
         }
         if (errno != ECONNREFUSED)
             return fail(QStringLiteral("%1: %2").arg(path, QCopTransport::errnoText(errno)));

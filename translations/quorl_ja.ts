@@ -90,10 +90,6 @@ EB/EPWING の辞書（CATALOG または CATALOGS ファイルのあるフォル�
         <translation>N</translation>
     </message>
     <message>
-        <source>With --lookup: match mode forward, backward, exact, keyword or cross (or 0..4) instead of the stored one.</source>
-        <translation>--lookup と共に: 保存された検索方法の代わりに forward（前方一致）、backward（後方一致）、exact（完全一致）、keyword（条件検索）、cross（クロス検索）または 0..4 を使います。</translation>
-    </message>
-    <message>
         <source>MODE</source>
         <translation>MODE</translation>
     </message>
@@ -140,6 +136,18 @@ Qt のオプション（Qt の文書を参照）:
 </translation>
     </message>
     <message>
+        <source>List the dictionaries found in the places (and in each DIR given) without a window.</source>
+        <translation>ウィンドウを開かずに、決まった場所（と指定した各 DIR）にある辞書を一覧にします。</translation>
+    </message>
+    <message>
+        <source>With --scan: add the new ones to the settings, in the core group and group 1.</source>
+        <translation>--scan と共に: 新しい辞書を設定に加えます（コアグループとグループ 1 に）。</translation>
+    </message>
+    <message>
+        <source>--%1 is an option of --scan</source>
+        <translation>--%1 は --scan と共に使うオプションです</translation>
+    </message>
+    <message>
         <source>Quorl, a viewer for dictionaries in the EPWING and EB formats.
 
 Without --lookup the window opens. Words given to it are looked up there; when a
@@ -148,8 +156,10 @@ as with: qcop QPE/Application/quorl &apos;lookup(QString)&apos; WORD) and quorl 
   quorl [--] [WORD...]
 With --lookup the words are looked up without a window and the headings and
 entries found are printed to standard output:
-  quorl --lookup [--group N] [--match MODE] [--format text|html]
+  quorl --lookup [--group N] [--match MODE] [--max N] [--format text|html]
                [--first | --headings] [--] WORD... | -
+--match fulltext finds every entry whose text holds the words (one line per
+entry with a snippet), scanning the dictionaries&apos; text without an index.
 
 With --scan the dictionaries found are listed without a window, one line each
 (place, folder, subbook, title, listed/new); --add also puts the new ones into
@@ -166,8 +176,10 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
   quorl [--] [語...]
 --lookup ではウィンドウを開かずに語を検索し、見つかった見出しと本文を
 標準出力に書き出します:
-  quorl --lookup [--group N] [--match MODE] [--format text|html]
+  quorl --lookup [--group N] [--match MODE] [--max N] [--format text|html]
                [--first | --headings] [--] 語... | -
+--match fulltext は全文検索です。索引を使わずに辞書の本文を走査し、語を含む
+すべての項目を（1 項目 1 行、前後の文とともに）書き出します。
 
 --scan ではウィンドウを開かずに、見つかった辞書を 1 行に 1 つずつ
 （場所、フォルダ、副本、題名、登録済み/新規）一覧にします。--add を付けると
@@ -178,16 +190,27 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
 決まった場所と $XDG_DATA_HOME/quorl/dict から探します。詳しくは quorl(1) を参照してください。</translation>
     </message>
     <message>
-        <source>List the dictionaries found in the places (and in each DIR given) without a window.</source>
-        <translation>ウィンドウを開かずに、決まった場所（と指定した各 DIR）にある辞書を一覧にします。</translation>
+        <source>With --lookup: match mode forward, backward, exact, keyword or cross (or 0..4), or fulltext (the entries&apos; whole text), instead of the stored one.</source>
+        <translation>--lookup と共に: 保存された検索方法の代わりに forward（前方一致）、backward（後方一致）、exact（完全一致）、keyword（条件検索）、cross（クロス検索）または 0..4、あるいは fulltext（本文全体を探す全文検索）を使います。</translation>
     </message>
     <message>
-        <source>With --scan: add the new ones to the settings, in the core group and group 1.</source>
-        <translation>--scan と共に: 新しい辞書を設定に加えます（コアグループとグループ 1 に）。</translation>
+        <source>With --lookup: print at most N hits per word (default: the settings&apos; hit limit).</source>
+        <translation>--lookup と共に: 1 語につき最大 N 件を書き出します（既定は設定の最大候補数）。</translation>
+    </message>
+</context>
+<context>
+    <name>FullTextScan</name>
+    <message>
+        <source>%1: %2 at page %3, offset %4</source>
+        <translation>%1: ページ %3、オフセット %4 で%2</translation>
     </message>
     <message>
-        <source>--%1 is an option of --scan</source>
-        <translation>--%1 は --scan と共に使うオプションです</translation>
+        <source>%1: the text cannot be read</source>
+        <translation>%1: 本文を読めません</translation>
+    </message>
+    <message>
+        <source>cannot read the text</source>
+        <translation>本文を読めません</translation>
     </message>
 </context>
 <context>
@@ -525,6 +548,13 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
     </message>
 </context>
 <context>
+    <name>GroupFullTextScan</name>
+    <message>
+        <source>%1: cannot be opened</source>
+        <translation>%1: 開けません</translation>
+    </message>
+</context>
+<context>
     <name>Lookup</name>
     <message>
         <source>quorl: no dictionary in group %1</source>
@@ -533,12 +563,6 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
 </context>
 <context>
     <name>LookupOptions</name>
-    <message>
-        <source>usage: quorl --lookup [--group N] [--match forward|backward|exact|keyword|cross] [--format text|html] [--first | --headings] [--] WORD... | -
-</source>
-        <translation>使い方: quorl --lookup [--group N] [--match forward|backward|exact|keyword|cross] [--format text|html] [--first | --headings] [--] 語... | -
-</translation>
-    </message>
     <message>
         <source>%1 needs a value</source>
         <translation>%1 には値が必要です</translation>
@@ -562,6 +586,16 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
     <message>
         <source>no words to look up</source>
         <translation>検索する語がありません</translation>
+    </message>
+    <message>
+        <source>usage: quorl --lookup [--group N] [--match forward|backward|exact|keyword|cross|fulltext] [--max N] [--format text|html] [--first | --headings] [--] WORD... | -
+</source>
+        <translation>使い方: quorl --lookup [--group N] [--match forward|backward|exact|keyword|cross|fulltext] [--max N] [--format text|html] [--first | --headings] [--] 語... | -
+</translation>
+    </message>
+    <message>
+        <source>bad hit limit &quot;%1&quot; (%2..%3)</source>
+        <translation>最大件数「%1」は正しくありません（%2..%3）</translation>
     </message>
 </context>
 <context>
@@ -652,6 +686,69 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
     <message>
         <source>Displays version information.</source>
         <translation>バージョン情報を表示します。</translation>
+    </message>
+</context>
+<context>
+    <name>QCopTransport</name>
+    <message>
+        <source>cannot make %1: %2</source>
+        <translation>%1 を作れません: %2</translation>
+    </message>
+    <message>
+        <source>%1 is not a directory</source>
+        <translation>%1 はフォルダではありません</translation>
+    </message>
+    <message>
+        <source>%1 belongs to another user</source>
+        <translation>%1 は別のユーザーのものです</translation>
+    </message>
+    <message>
+        <source>%1 is open to group or others (mode %2)</source>
+        <translation>%1 はグループや他のユーザーにも開かれています（モード %2）</translation>
+    </message>
+    <message>
+        <source>no program is listening on %1</source>
+        <translation>%1 で待ち受けているプログラムはありません</translation>
+    </message>
+    <message>
+        <source>%1 is not a socket</source>
+        <translation>%1 はソケットではありません</translation>
+    </message>
+    <message>
+        <source>%1 is held by another user&apos;s program</source>
+        <translation>%1 は別のユーザーのプログラムが使っています</translation>
+    </message>
+    <message>
+        <source>the message has no name</source>
+        <translation>メッセージに名前がありません</translation>
+    </message>
+    <message>
+        <source>the message is too large</source>
+        <translation>メッセージが大きすぎます</translation>
+    </message>
+    <message>
+        <source>the program on %1 did not take the message</source>
+        <translation>%1 のプログラムはメッセージを受け取りませんでした</translation>
+    </message>
+    <message>
+        <source>the program on %1 could not read the message</source>
+        <translation>%1 のプログラムはメッセージを読めませんでした</translation>
+    </message>
+    <message>
+        <source>no answer from the program on %1</source>
+        <translation>%1 のプログラムから応答がありません</translation>
+    </message>
+    <message>
+        <source>%1: the path is too long for a socket</source>
+        <translation>%1: ソケットにはパスが長すぎます</translation>
+    </message>
+    <message>
+        <source>%1 is in the way: it is not a socket</source>
+        <translation>%1 がじゃまをしています（ソケットではありません）</translation>
+    </message>
+    <message>
+        <source>another program listens on %1</source>
+        <translation>別のプログラムが %1 で待ち受けています</translation>
     </message>
 </context>
 <context>
@@ -1346,6 +1443,65 @@ G: 辞書グループ、P: 設定</translation>
     <message>
         <source>Later</source>
         <translation>後で</translation>
+    </message>
+</context>
+<context>
+    <name>qcop</name>
+    <message>
+        <source>Try &apos;qcop --help&apos;.
+</source>
+        <translation>オプションは &apos;qcop --help&apos; で確認できます。
+</translation>
+    </message>
+    <message>
+        <source>Sends MESSAGE with its arguments to the program listening on CHANNEL, such as
+quorl on QPE/Application/quorl. Each ARG is written as the type that MESSAGE
+names for it: QString, QCString, QByteArray, int, uint or bool.
+Exit status: 0 when the program took the message, 1 when it could not be
+delivered (the reason is printed), 2 for a mistake in the arguments.</source>
+        <translation>CHANNEL で待ち受けているプログラム（QPE/Application/quorl の quorl など）に
+MESSAGE を引数とともに送ります。各 ARG は MESSAGE が示す型（QString、QCString、
+QByteArray、int、uint、bool）で書き込みます。
+終了ステータス: 0 はプログラムがメッセージを受け取ったとき、1 は届けられなかったとき
+（理由を表示します）、2 は引数の誤りです。</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>このヘルプを表示します。</translation>
+    </message>
+    <message>
+        <source>Show the version.</source>
+        <translation>バージョンを表示します。</translation>
+    </message>
+    <message>
+        <source>For example QPE/Application/quorl.</source>
+        <translation>例: QPE/Application/quorl</translation>
+    </message>
+    <message>
+        <source>For example &apos;lookup(QString)&apos;.</source>
+        <translation>例: &apos;lookup(QString)&apos;</translation>
+    </message>
+    <message>
+        <source>One per parameter of MESSAGE.</source>
+        <translation>MESSAGE の引数ごとに 1 つ。</translation>
+    </message>
+    <message>
+        <source>CHANNEL and MESSAGE are needed.</source>
+        <translation>CHANNEL と MESSAGE が必要です。</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; is not a message such as &apos;lookup(QString)&apos;.</source>
+        <translation>&apos;%1&apos; は &apos;lookup(QString)&apos; のようなメッセージではありません。</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 takes %n argument(s), not %2.</source>
+        <translation>
+            <numerusform>%1 の引数は %n 個です（%2 個ではありません）。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; cannot be sent as %2.</source>
+        <translation>&apos;%1&apos; は %2 として送れません。</translation>
     </message>
 </context>
 </TS>

@@ -1,10 +1,10 @@
 // The program in the user's language: the catalogue that follows LANG, the
 // full-width marker characters a Japanese input method types, and damaged
 // catalogues that are passed over.
-#include "app/translations.h"
 #include "app/vexawindow.h"
 #include "book/qbookentry.h"
 #include "book/searchword.h"
+#include "platform/translations.h"
 #include "view/vexa.h"
 
 #include <QAction>
@@ -22,8 +22,10 @@ struct Run {
     QString err;
 };
 
-// The built program with lang as its only locale variable, in cwd.
-Run run(const QStringList& args, const QString& lang, const QString& cwd) {
+// The built program (quorl unless given) with lang as its only locale
+// variable, in cwd.
+Run run(const QStringList& args, const QString& lang, const QString& cwd,
+        const QString& program = QStringLiteral(QUORL_BINARY)) {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
@@ -33,7 +35,7 @@ Run run(const QStringList& args, const QString& lang, const QString& cwd) {
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), cwd);
     p.setProcessEnvironment(env);
     p.setWorkingDirectory(cwd);
-    p.start(QStringLiteral(QUORL_BINARY), args);
+    p.start(program, args);
     Run r;
     if (!p.waitForFinished(30000)) {
         p.kill();
@@ -108,6 +110,7 @@ void TestTranslations::cleanup() {
 }
 
 void TestTranslations::helpFollowsLang_data() {
+    QTest::addColumn<bool>("qcop"); // qcop instead of quorl
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("lang");
     QTest::addColumn<int>("status");
@@ -116,37 +119,56 @@ void TestTranslations::helpFollowsLang_data() {
 
     const QStringList help{QStringLiteral("--help")};
     QTest::newRow("--help, LANG=C: English")
-        << help << "C" << 0 << "Look the words up without a window"
+        << false << help << "C" << 0 << "Look the words up without a window"
         << "ウィンドウ";
     QTest::newRow("--help, LANG=ja_JP.UTF-8: Japanese, Qt's lines too")
-        << help << "ja_JP.UTF-8" << 0 << "ウィンドウを開かずに語を検索"
+        << false << help << "ja_JP.UTF-8" << 0 << "ウィンドウを開かずに語を検索"
         << "Displays help on commandline options";
     QTest::newRow("--help, LANG=ja_JP.UTF-8: usage line")
-        << help << "ja_JP.UTF-8" << 0 << "使い方: "
+        << false << help << "ja_JP.UTF-8" << 0 << "使い方: "
         << "Usage: ";
-    QTest::newRow("--help, LANG=en_US.UTF-8: English") << help << "en_US.UTF-8" << 0 << "Usage: "
-                                                       << "使い方";
+    QTest::newRow("--help, LANG=en_US.UTF-8: English")
+        << false << help << "en_US.UTF-8" << 0 << "Usage: "
+        << "使い方";
     QTest::newRow("mistake, LANG=ja_JP.UTF-8")
-        << QStringList{QStringLiteral("--group"), QStringLiteral("3")} << "ja_JP.UTF-8" << 2
-        << "--group は --lookup のオプションです"
+        << false << QStringList{QStringLiteral("--group"), QStringLiteral("3")} << "ja_JP.UTF-8"
+        << 2 << "--group は --lookup のオプションです"
         << "is an option";
     QTest::newRow("--lookup mistake, LANG=ja_JP.UTF-8")
-        << QStringList{QStringLiteral("--lookup"), QStringLiteral("--bogus")} << "ja_JP.UTF-8" << 2
-        << "不明なオプション --bogus"
+        << false << QStringList{QStringLiteral("--lookup"), QStringLiteral("--bogus")}
+        << "ja_JP.UTF-8" << 2 << "不明なオプション --bogus"
         << "unknown option";
     QTest::newRow("--lookup mistake, LANG=C")
-        << QStringList{QStringLiteral("--lookup"), QStringLiteral("--bogus")} << "C" << 2
+        << false << QStringList{QStringLiteral("--lookup"), QStringLiteral("--bogus")} << "C" << 2
         << "unknown option --bogus"
         << "不明";
+    // qcop reads quorl's catalogue.
+    QTest::newRow("qcop --help, LANG=ja_JP.UTF-8")
+        << true << help << "ja_JP.UTF-8" << 0 << "使い方: qcop"
+        << "Sends MESSAGE";
+    QTest::newRow("qcop --help, LANG=C") << true << help << "C" << 0 << "Usage: qcop"
+                                         << "使い方";
+    QTest::newRow("qcop mistake, LANG=ja_JP.UTF-8")
+        << true << QStringList{QStringLiteral("QPE/Application/quorl"), QStringLiteral("lookup")}
+        << "ja_JP.UTF-8" << 2 << "のようなメッセージではありません"
+        << "is not a message";
+    QTest::newRow("qcop, nobody listening, LANG=ja_JP.UTF-8")
+        << true
+        << QStringList{QStringLiteral("QPE/Application/nobody"), QStringLiteral("lookup(QString)"),
+                       QStringLiteral("word")}
+        << "ja_JP.UTF-8" << 1 << "待ち受けているプログラムはありません"
+        << "listening";
 }
 
 void TestTranslations::helpFollowsLang() {
+    QFETCH(bool, qcop);
     QFETCH(QStringList, args);
     QFETCH(QString, lang);
     QFETCH(int, status);
     QFETCH(QString, expected);
     QFETCH(QString, unexpected);
-    const Run r = run(args, lang, m_dir->path());
+    const Run r =
+        run(args, lang, m_dir->path(), QString::fromUtf8(qcop ? QCOP_BINARY : QUORL_BINARY));
     const QString all = r.out + r.err;
     QVERIFY2(r.status == status,
              qPrintable(QStringLiteral("status %1: %2").arg(r.status).arg(all)));

@@ -5,6 +5,7 @@
 // QCString or QByteArray, int, uint, bool). Exit status 0 when the program
 // took the message, 1 when it could not be delivered, 2 for a usage mistake.
 #include "platform/qcoptransport.h"
+#include "platform/translations.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -12,13 +13,10 @@
 #include <QIODevice>
 #include <QRegularExpression>
 #include <QStringList>
+#include <QTranslator>
 #include <cstdio>
 
 namespace {
-
-QString tr(const char* text, const char* comment = nullptr, int n = -1) {
-    return QCoreApplication::translate("qcop", text, comment, n);
-}
 
 void print(std::FILE* to, const QString& text) {
     const QByteArray bytes = text.toLocal8Bit();
@@ -26,7 +24,8 @@ void print(std::FILE* to, const QString& text) {
 }
 
 int usageError(const QString& why) {
-    print(stderr, QStringLiteral("qcop: %1\n").arg(why) + tr("Try 'qcop --help'.\n"));
+    print(stderr, QStringLiteral("qcop: %1\n").arg(why) +
+                      QCoreApplication::translate("qcop", "Try 'qcop --help'.\n"));
     return 2;
 }
 
@@ -69,36 +68,45 @@ bool encode(QDataStream& out, const QString& type, const QString& value) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // For the user's language only: its texts come from quorl's catalogue.
+    QCoreApplication app(argc, argv);
+    QTranslator workingDirCatalogue;
+    installTranslations(app, workingDirCatalogue);
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        tr("Sends MESSAGE with its arguments to the program listening on CHANNEL, such as\n"
-           "quorl on QPE/Application/quorl. Each ARG is written as the type that MESSAGE\n"
-           "names for it: QString, QCString, QByteArray, int, uint or bool.\n"
-           "Exit status: 0 when the program took the message, 1 when it could not be\n"
-           "delivered (the reason is printed), 2 for a mistake in the arguments."));
+    parser.setApplicationDescription(QCoreApplication::translate(
+        "qcop", "Sends MESSAGE with its arguments to the program listening on CHANNEL, such as\n"
+                "quorl on QPE/Application/quorl. Each ARG is written as the type that MESSAGE\n"
+                "names for it: QString, QCString, QByteArray, int, uint or bool.\n"
+                "Exit status: 0 when the program took the message, 1 when it could not be\n"
+                "delivered (the reason is printed), 2 for a mistake in the arguments."));
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")},
-                                  tr("Show this help."));
+                                  QCoreApplication::translate("qcop", "Show this help."));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
-                                     tr("Show the version."));
+                                     QCoreApplication::translate("qcop", "Show the version."));
     parser.addOption(help);
     parser.addOption(version);
-    parser.addPositionalArgument(QStringLiteral("CHANNEL"),
-                                 tr("For example QPE/Application/quorl."));
-    parser.addPositionalArgument(QStringLiteral("MESSAGE"), tr("For example 'lookup(QString)'."));
-    parser.addPositionalArgument(QStringLiteral("ARG"), tr("One per parameter of MESSAGE."),
-                                 QStringLiteral("[ARG...]"));
+    parser.addPositionalArgument(
+        QStringLiteral("CHANNEL"),
+        QCoreApplication::translate("qcop", "For example QPE/Application/quorl."));
+    parser.addPositionalArgument(
+        QStringLiteral("MESSAGE"),
+        QCoreApplication::translate("qcop", "For example 'lookup(QString)'."));
+    parser.addPositionalArgument(
+        QStringLiteral("ARG"), QCoreApplication::translate("qcop", "One per parameter of MESSAGE."),
+        QStringLiteral("[ARG...]"));
     if (!parser.parse(args))
         return usageError(parser.errorText());
     if (parser.isSet(help)) {
         QString text = parser.helpText();
-        // The parser names the program by the application object, which
-        // this small command does without.
-        text.replace(QRegularExpression(QStringLiteral("^Usage: \\S*")),
-                     QStringLiteral("Usage: qcop"));
+        // The parser names the program by its path.
+        const QString usage = QCoreApplication::translate("QCommandLineParser", "Usage: %1");
+        if (!app.arguments().isEmpty() && text.startsWith(usage.arg(app.arguments().constFirst())))
+            text.replace(0, usage.arg(app.arguments().constFirst()).size(),
+                         usage.arg(QStringLiteral("qcop")));
         print(stdout, text);
         return 0;
     }
@@ -108,15 +116,18 @@ int main(int argc, char** argv) {
     }
     const QStringList positional = parser.positionalArguments();
     if (positional.size() < 2)
-        return usageError(tr("CHANNEL and MESSAGE are needed."));
+        return usageError(QCoreApplication::translate("qcop", "CHANNEL and MESSAGE are needed."));
     const QString channel = positional.at(0);
     const QString message = positional.at(1);
     const QStringList values = positional.mid(2);
     QStringList types;
     if (!parameterTypes(message, &types))
-        return usageError(tr("'%1' is not a message such as 'lookup(QString)'.").arg(message));
+        return usageError(
+            QCoreApplication::translate("qcop", "'%1' is not a message such as 'lookup(QString)'.")
+                .arg(message));
     if (types.size() != values.size())
-        return usageError(tr("%1 takes %n argument(s), not %2.", nullptr, int(types.size()))
+        return usageError(QCoreApplication::translate("qcop", "%1 takes %n argument(s), not %2.",
+                                                      nullptr, int(types.size()))
                               .arg(message)
                               .arg(values.size()));
     QByteArray data;
@@ -124,7 +135,8 @@ int main(int argc, char** argv) {
         QDataStream out(&data, QIODevice::WriteOnly);
         for (int i = 0; i < types.size(); ++i) {
             if (!encode(out, types.at(i), values.at(i)))
-                return usageError(tr("'%1' cannot be sent as %2.").arg(values.at(i), types.at(i)));
+                return usageError(QCoreApplication::translate("qcop", "'%1' cannot be sent as %2.")
+                                      .arg(values.at(i), types.at(i)));
         }
     }
     QString reason;

@@ -8,7 +8,7 @@ class QTranslator;
 
 // The program's own catalogues ("quorl_ja.qm" ...): installed beside the
 // program under share/quorl/translations, then the build tree's, so that a
-// program run from the build finds them too.
+// program run from the build finds them too. quorl and qcop share them.
 QStringList catalogueDirs();
 
 // What loading a catalogue came to. A file that exists but does not load,
