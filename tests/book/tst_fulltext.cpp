@@ -68,6 +68,8 @@ private slots:
     void groupCapsAndOrder();
     void damagedText_data();
     void damagedText();
+    void textChangesWhileScanned_data();
+    void textChangesWhileScanned();
 
 private:
     EbLibrary library;
@@ -337,6 +339,45 @@ void TestFullText::damagedText() {
             QVERIFY2(++steps < 1000, "the scan does not end");
         QVERIFY(scan.scanned() <= scan.total() || scan.total() == 0);
     }
+}
+
+void TestFullText::textChangesWhileScanned_data() {
+    QTest::addColumn<QString>("change");
+    QTest::newRow("cut short") << "cut";
+    QTest::newRow("zero-filled") << "zeros";
+    QTest::newRow("grown") << "grown";
+}
+
+void TestFullText::textChangesWhileScanned() {
+    QFETCH(QString, change);
+    const QByteArray shared = qgetenv("QUORL_SHARED_DIR");
+    const QString book = QFile::decodeName(shared) + QStringLiteral("/books/jargon-devil");
+    if (shared.isEmpty() || !QDir(book).exists())
+        QSKIP("the shared book folder is absent");
+    const QString path = m_dir.path() + QStringLiteral("/changing-") + change;
+    QVERIFY(TestSupport::copyTree(book, path));
+    QBookEntry entry(QStringLiteral("changing"), path, 0);
+    QVERIFY(entry.isOpened());
+    FullTextScan scan(&entry, FullTextQuery(QStringLiteral("hacker")));
+    QList<FullTextHit> hits;
+    QVERIFY(scan.step(0ms, hits)); // a block or so: more to come
+    QFile honmon(path + QStringLiteral("/jargon/DATA/HONMON"));
+    QVERIFY(honmon.open(QIODevice::ReadWrite));
+    if (change == QLatin1String("cut")) {
+        QVERIFY(honmon.resize(600 * 1024 + 1));
+    } else if (change == QLatin1String("zeros")) {
+        QVERIFY(honmon.seek(512 * 1024));
+        QVERIFY(honmon.write(QByteArray(honmon.size() - 512 * 1024, '\0')) > 0);
+    } else {
+        QVERIFY(honmon.seek(honmon.size()));
+        QVERIFY(honmon.write(QByteArray::fromHex("1f41").repeated(512 * 1024)) > 0);
+    }
+    honmon.close();
+    int steps = 0;
+    while (scan.step(20ms, hits))
+        QVERIFY2(++steps < 10000, "the scan does not end");
+    QVERIFY(scan.scanned() <= scan.total());
+    QVERIFY(!hits.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestFullText)
