@@ -322,6 +322,11 @@ struct FullTextScan::State {
     std::vector<unsigned short> anchorCodes;
     std::vector<bool> anchorSet;
     bool anchorLocal = false; // the first character has no JIS form: local characters stand in
+    // The codes of the second character, when it is no blank and has at most
+    // four: a find of the first is only taken when the word after it is one
+    // of these, an escape or a local character (it can be nothing else).
+    std::vector<unsigned short> secondCodes;
+    bool secondFilter = false;
     const JisFold* fold = nullptr;
     std::unique_ptr<unsigned char[]> buffer;
     qint64 base = 0;  // address of buffer[0]
@@ -415,6 +420,15 @@ struct FullTextScan::State {
             }
         }
         anchorLocal = anchorCodes.empty();
+        if (units.size() >= 2 && units.at(1) != QLatin1Char(' ') && !gb2312) {
+            const char16_t second = units.at(1).unicode();
+            for (int code = 0; code < 65536; ++code) {
+                const auto& forms = fold->forms[size_t(code)];
+                if (forms[0] != 0 && (forms[0] == second || forms[1] == second))
+                    secondCodes.push_back(static_cast<unsigned short>(code));
+            }
+            secondFilter = secondCodes.size() <= 4;
+        }
         buffer = std::make_unique<unsigned char[]>(size_t(kBlock + kMargin + kPadding));
     }
 
@@ -437,11 +451,33 @@ struct FullTextScan::State {
                 // Words are big-endian; lanes are little-endian.
                 codes[i] = _mm_set1_epi16(short(uint16_t((c & 0xFF) << 8 | c >> 8)));
             }
+            __m128i seconds[4];
+            const size_t m = secondCodes.size();
+            for (size_t i = 0; i < 4; ++i) {
+                // Without codes of its own, the second character can only be
+                // an escape's or a local character's: a code no word has.
+                const unsigned short c = m == 0 ? 0 : secondCodes[qMin(i, m - 1)];
+                seconds[i] = _mm_set1_epi16(short(uint16_t((c & 0xFF) << 8 | c >> 8)));
+            }
+            const __m128i firstByte = _mm_set1_epi16(0x00FF);
+            const __m128i escape = _mm_set1_epi16(0x1F);
+            const __m128i local = _mm_set1_epi16(0xA0);
             for (; p < stop; p += 16) {
                 const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-                const __m128i eq = _mm_or_si128(
+                __m128i eq = _mm_or_si128(
                     _mm_or_si128(_mm_cmpeq_epi16(v, codes[0]), _mm_cmpeq_epi16(v, codes[1])),
                     _mm_or_si128(_mm_cmpeq_epi16(v, codes[2]), _mm_cmpeq_epi16(v, codes[3])));
+                if (secondFilter) {
+                    const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 2));
+                    const __m128i lead = _mm_and_si128(w, firstByte);
+                    const __m128i next = _mm_or_si128(
+                        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(w, seconds[0]),
+                                                  _mm_cmpeq_epi16(w, seconds[1])),
+                                     _mm_or_si128(_mm_cmpeq_epi16(w, seconds[2]),
+                                                  _mm_cmpeq_epi16(w, seconds[3]))),
+                        _mm_or_si128(_mm_cmpeq_epi16(lead, escape), _mm_cmpgt_epi16(lead, local)));
+                    eq = _mm_and_si128(eq, next);
+                }
                 const unsigned int mask = unsigned(_mm_movemask_epi8(eq));
                 if (mask != 0) {
                     const unsigned char* found = p + __builtin_ctz(mask);
