@@ -525,7 +525,9 @@ void Vexa::openRow(QListWidgetItem* row) {
     if (!hit->book)
         return;
     currentBook = hit->book;
-    goTo(currentBook->getHitPosition(hit->hitIndex));
+    // An image page on the way closed without choosing: no entry to wait for.
+    if (contentVisible && !showAndRecord(currentBook->getHitPosition(hit->hitIndex), nullptr))
+        setContentText(QString());
 }
 
 void Vexa::applySettings() {
@@ -553,10 +555,8 @@ void Vexa::showImage(int index) {
 void Vexa::showImageGroup(int index) {
     ViewFrontend::UseWindow window(bookFrontend, this);
     EB_Position pos{-1, 0};
-    if (currentBook && currentBook->showImageGroup(index, pos) && contentVisible) {
-        showPosition(pos);
-        addHistory(&pos, nullptr);
-    }
+    if (currentBook && currentBook->showImageGroup(index, pos) && contentVisible)
+        showAndRecord(pos, nullptr);
 }
 
 void Vexa::itemSelected(QListWidgetItem* row) {

@@ -96,8 +96,10 @@ public:
     // twelve group priorities; sort orders both the list and the rows by the
     // current group.
     void showBookList(bool sort);
-    void showPosition(int page, int offset);
-    void showPosition(const EB_Position& pos) { showPosition(pos.page, pos.offset); }
+    // Shows a place of currentBook; false when the user closed an image page
+    // on the way without choosing, which leaves the page on display.
+    bool showPosition(int page, int offset);
+    bool showPosition(const EB_Position& pos) { return showPosition(pos.page, pos.offset); }
     void addHistory(EB_Position* pos, QBookEntry* book);
     void showHistory(int index);
     // Sleep "ResumeWait" milliseconds; called from the continue-signal handler.
@@ -211,6 +213,10 @@ private slots:
     // Shows a dictionary's menu (or picture menu) and records it.
     void gotoMenu(QBookEntry* book, EB_Position* pos);
     void multiSelected(int id);
+    // Shows pos and records what was shown in the history: the place chosen
+    // on an image page rather than the page. False, with nothing shown or
+    // recorded, when the user closed an image page without choosing.
+    bool showAndRecord(EB_Position pos, QBookEntry* book);
     // The hits of a multi search in book, shown as a search's (vexamulti.cpp).
     void showMultiSearchHits(QBookEntry* book, int hitCount);
     void execSearch();

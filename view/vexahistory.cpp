@@ -4,13 +4,18 @@
 #include "book/qbookentry.h"
 #include "view/vexa.h"
 
-void Vexa::showPosition(int page, int offset) {
+bool Vexa::showPosition(int page, int offset) {
     if (!currentBook)
-        return;
+        return true;
     // The browser holds the read's progress bar and the viewer of an image
     // page on the way.
     ViewFrontend::UseWindow window(bookFrontend, ContentBrowser);
+    bookFrontend.resetChoices();
     const QString html = currentBook->getText(EB_Position{page, offset}, ContentBrowser);
+    // An image page closed without choosing leads nowhere: the page on
+    // display stays.
+    if (html.isNull() && bookFrontend.choices().declined)
+        return false;
     // An unreadable position says so, and where, rather than leaving
     // "Wait !" up.
     if (html.isNull())
@@ -20,6 +25,19 @@ void Vexa::showPosition(int page, int offset) {
     else
         ContentBrowser->showEntry(html);
     markFullTextMatches(EB_Position{page, offset});
+    return true;
+}
+
+bool Vexa::showAndRecord(EB_Position pos, QBookEntry* book) {
+    if (!showPosition(pos))
+        return false;
+    // The place chosen on an image page on the way, so that going back to it
+    // shows it again instead of asking once more.
+    EB_Position shown = bookFrontend.choices().chosen;
+    if (shown.page < 1)
+        shown = pos;
+    addHistory(&shown, book);
+    return true;
 }
 
 void Vexa::addHistory(EB_Position* pos, QBookEntry* book) {
@@ -98,16 +116,13 @@ void Vexa::stepEntry(bool next) {
     EB_Position pos = historyPositions.at(historyIndex);
     if (!(next ? currentBook->getNextEntry(pos) : currentBook->getPrevEntry(pos)))
         return;
-    if (contentVisible) {
-        showPosition(pos);
-        addHistory(&pos, nullptr);
-    }
+    if (contentVisible)
+        showAndRecord(pos, nullptr);
 }
 
 void Vexa::goTo(EB_Position pos) {
     // A link clicked after a reload has no dictionary to read it from.
     if (!contentVisible || !currentBook)
         return;
-    showPosition(pos);
-    addHistory(&pos, nullptr);
+    showAndRecord(pos, nullptr);
 }

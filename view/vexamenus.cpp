@@ -78,11 +78,14 @@ void Vexa::gotoMenu(QBookEntry* book, EB_Position* pos) {
     EntryList->clear();
     // The menu replaces what was shown; showing the old entry first is wasted.
     contentMode(content_mode::ContentOnly, false);
+    QBookEntry* const shownBook = currentBook;
     currentBook = book;
-    if (contentVisible) {
-        showPosition(*pos);
-        addHistory(pos, book);
-    }
+    if (!contentVisible)
+        return;
+    // A picture menu closed without choosing: the page on display stays,
+    // and so does the dictionary its links lead into.
+    if (!showAndRecord(*pos, book))
+        currentBook = shownBook;
 }
 
 void Vexa::findMultiSearches(bool all) {

@@ -101,12 +101,18 @@ bool ViewFrontend::chooseArea(const QImage& picture, const QList<ImagePage::Area
                         area.target.offset);
     viewer->showMaximized();
     const int result = viewer->exec();
-    if (!viewer)
+    if (!viewer) {
+        m_choices.declined = true;
         return false;
+    }
     // OK with nothing chosen leaves page at -1.
     const bool wasChosen = result == QDialog::Accepted && viewer->page != -1;
-    if (wasChosen)
+    if (wasChosen) {
         *chosen = EB_Position{viewer->page, viewer->offset};
+        m_choices.chosen = *chosen;
+    } else {
+        m_choices.declined = true;
+    }
     delete viewer;
     return wasChosen;
 }

@@ -34,9 +34,20 @@ public:
     void playSound(const QByteArray& sound) override;
     bool startMovie(const QByteArray& command) override;
 
+    // What became of the image pages shown since resetChoices: whether the
+    // user closed one without choosing, and the place chosen last (page -1
+    // for none).
+    struct Choices {
+        bool declined = false;
+        EB_Position chosen{-1, 0};
+    };
+    void resetChoices() { m_choices = Choices{}; }
+    const Choices& choices() const { return m_choices; }
+
 private:
     // The named widget, else the window the user is working in.
     QWidget* windowFor() const;
 
     QPointer<QWidget> m_window;
+    Choices m_choices;
 };

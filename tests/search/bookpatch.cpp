@@ -160,8 +160,10 @@ bool addMultiSearchAndImageMenu(const QString& bookDir) {
                 escape(0x03));
     text.append(escape(0x02) + candidate("ＲＥＤ") + candidate("ＹＥＬＬＯＷ") + escape(0x03));
 
-    // An image page: one colour graphic with one clickable area on it.
-    text.append(escape(0x02) + escape(0x4C, QByteArray(2, '\0')) +
+    // An image page: one colour graphic with one clickable area on it. The
+    // menu's position is the page's start, so the page begins with the image
+    // page escape itself, as the viewer looks for it there.
+    text.append(escape(0x4C, QByteArray("\x00\x01", 2)) +
                 escape(0x4D, QByteArray("\x00\x09\x00\x01", 4) + QByteArray(8, '\0') +
                                  bcd(graphicPage, 4) + bcd(0, 2)) +
                 escape(0x4F, QByteArray(6, '\0') + bcd(2, 2) + bcd(1, 2) + bcd(4, 2) + bcd(2, 2) +

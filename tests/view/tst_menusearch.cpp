@@ -7,6 +7,7 @@
 #include "config/vexaconf.h"
 #include "forms/idmenu.h"
 #include "library/places.h"
+#include "media/vexaimage.h"
 #include "platform/config.h"
 #include "platform/imageregistry.h"
 #include "tests/search/bookpatch.h"
@@ -97,6 +98,7 @@ private slots:
     void choosingAMenu();
     void multiSearchEntries_data();
     void multiSearchEntries();
+    void pictureMenuChoice();
     void information();
     void selectOneMenu_data();
     void selectOneMenu();
@@ -343,6 +345,64 @@ void TestMenuSearch::multiSearchEntries() {
     // Asking again starts afresh.
     view()->findMultiSearches(all);
     QCOMPARE(menuTexts(view()->multiPopup), entries);
+}
+
+// A picture menu closed without choosing leaves the page on display and the
+// history as they were; a place chosen is shown and recorded, so that going
+// back and forward to it shows it without asking again.
+void TestMenuSearch::pictureMenuChoice() {
+    QUORL_REQUIRE_TEST_BOOKS();
+    open({dict("F", {{1, 1}}, Variant::MultiAndImage)}, 1);
+    const QStringList entries = menuTexts(view()->menuPopup);
+    QCOMPARE(entries.size(), 2);
+    QVERIFY2(entries.at(1).endsWith(QStringLiteral(" [image]")), qPrintable(entries.at(1)));
+    QBookEntry* book = view()->books.at(0);
+    QVERIFY(book->search(QStringLiteral("banana"), QBookEntry::ExactMatch) > 0);
+    const EB_Position banana = book->getHitPosition(0);
+    choose(view()->menuPopup, 0);
+    const QString menu = browserText();
+    const qsizetype recorded = view()->historyPositions.size();
+    QVERIFY(!menu.isEmpty());
+
+    // Every image page the viewer shows: closed, or answered with banana.
+    int asked = 0;
+    bool answer = false;
+    QTimer watch;
+    watch.setInterval(10);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        auto* viewer = qobject_cast<VexaImage*>(QApplication::activeModalWidget());
+        if (!viewer || !viewer->isVisible())
+            return;
+        ++asked;
+        if (answer) {
+            viewer->page = banana.page;
+            viewer->offset = banana.offset;
+            viewer->done(QDialog::Accepted);
+        } else {
+            viewer->reject();
+        }
+    });
+    watch.start();
+
+    choose(view()->menuPopup, 1);
+    QCOMPARE(asked, 1);
+    QCOMPARE(browserText(), menu);
+    QCOMPARE(view()->historyPositions.size(), recorded);
+    QCOMPARE(view()->currentBook, book);
+
+    answer = true;
+    choose(view()->menuPopup, 1);
+    QCOMPARE(asked, 2);
+    QVERIFY2(browserText().contains(QStringLiteral("banana")), qPrintable(browserText()));
+    QCOMPARE(view()->historyPositions.size(), recorded + 1);
+    QCOMPARE(view()->historyPositions.last().page, banana.page);
+    QCOMPARE(view()->historyPositions.last().offset, banana.offset);
+
+    view()->back();
+    QCOMPARE(browserText(), menu);
+    view()->forward();
+    QVERIFY(browserText().contains(QStringLiteral("banana")));
+    QCOMPARE(asked, 2);
 }
 
 // The information page, reached from the main window's menu: the program,
