@@ -800,6 +800,38 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
         <source>Quorl Version </source>
         <translation>Quorl バージョン </translation>
     </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Full text search: %1% read, %2 found</source>
+        <translation>全文検索: %1% 読み込み、%2 見つかりました</translation>
+    </message>
+    <message>
+        <source>1 entry</source>
+        <translation>1 件</translation>
+    </message>
+    <message>
+        <source>%1 entries</source>
+        <translation>%1 件</translation>
+    </message>
+    <message>
+        <source>Full text search stopped at %1%: %2 found</source>
+        <translation>全文検索を %1% で中止しました: %2 見つかりました</translation>
+    </message>
+    <message>
+        <source>Full text search: the first %1 found (the hit limit)</source>
+        <translation>全文検索: 最初の %1 まで（最大候補数）</translation>
+    </message>
+    <message>
+        <source>Full text search: %1 found</source>
+        <translation>全文検索: %1 見つかりました</translation>
+    </message>
+    <message>
+        <source>skipped: %1</source>
+        <translation>スキップ: %1</translation>
+    </message>
 </context>
 <context>
     <name>VexaBookList</name>
@@ -1443,6 +1475,10 @@ G: 辞書グループ、P: 設定</translation>
     <message>
         <source>Later</source>
         <translation>後で</translation>
+    </message>
+    <message>
+        <source>Full Text Search</source>
+        <translation>全文検索</translation>
     </message>
 </context>
 <context>
