@@ -806,7 +806,7 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
     </message>
     <message>
         <source>Full text search: %1% read, %2 found</source>
-        <translation>全文検索: %1% 読み込み、%2 見つかりました</translation>
+        <translation>全文検索: %1% 読み込み、%2が見つかりました</translation>
     </message>
     <message>
         <source>1 entry</source>
@@ -818,15 +818,15 @@ qcop QPE/Application/quorl &apos;lookup(QString)&apos; 語 と同じ）、quorl 
     </message>
     <message>
         <source>Full text search stopped at %1%: %2 found</source>
-        <translation>全文検索を %1% で中止しました: %2 見つかりました</translation>
+        <translation>全文検索を %1% で中止しました: %2が見つかりました</translation>
     </message>
     <message>
         <source>Full text search: the first %1 found (the hit limit)</source>
-        <translation>全文検索: 最初の %1 まで（最大候補数）</translation>
+        <translation>全文検索: 最初の %1を表示（最大候補数に達しました）</translation>
     </message>
     <message>
         <source>Full text search: %1 found</source>
-        <translation>全文検索: %1 見つかりました</translation>
+        <translation>全文検索: %1が見つかりました</translation>
     </message>
     <message>
         <source>skipped: %1</source>
