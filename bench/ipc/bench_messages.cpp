@@ -27,6 +27,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -243,6 +244,7 @@ int main(int argc, char** argv) {
         // (fewer: each one is a whole search and entry).
         const int direct = qMin(messages, 1000);
         const long rssBefore = rssKiB();
+        const size_t heapBefore = mallinfo2().uordblks;
         QElapsedTimer clock;
         clock.start();
         for (int i = 0; i < direct; ++i) {
@@ -251,10 +253,20 @@ int main(int argc, char** argv) {
         }
         const double seconds = clock.nsecsElapsed() / 1e9;
         const long rssAfter = rssKiB();
+        // Memory the program holds, apart from what the allocator keeps.
+        const double heapGrowth = (double(mallinfo2().uordblks) - double(heapBefore)) / 1024.0;
         std::printf("the same %d look-ups made directly by the view: %.0f per second (%.1f s), "
-                    "VmRSS %ld -> %ld KiB (%+.1f MB)\n",
+                    "VmRSS %ld -> %ld KiB (%+.1f MB), heap in use %+.0f KiB (%.2f KiB each), "
+                    "history %d entries\n",
                     direct, direct / seconds, seconds, rssBefore, rssAfter,
-                    (rssAfter - rssBefore) / 1024.0);
+                    (rssAfter - rssBefore) / 1024.0, heapGrowth, heapGrowth / direct,
+                    int(window->view->historyPositions.size()));
+        // The loop above never lets the window idle, so the layout's
+        // animations of every look-up are still pending; what is held once
+        // they have run is what the look-ups keep.
+        QTest::qWait(1000);
+        std::printf("after a second idle: VmRSS %ld KiB, heap in use %+.0f KiB since before\n",
+                    rssKiB(), (double(mallinfo2().uordblks) - double(heapBefore)) / 1024.0);
     }
     delete window;
     return 0;
