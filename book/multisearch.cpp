@@ -30,6 +30,11 @@ unsigned readUint(const unsigned char* p, int bytes) {
     return v;
 }
 
+// The library's record of a multi search holds this many fields.
+bool withinEntrySlots(const unsigned char* page) {
+    return readUint(page, 2) <= unsigned(EB_MAX_MULTI_ENTRIES);
+}
+
 // Pages a bad multi-search page may be swapped for: the library must read
 // something in its place. A page is looked for this far into the text.
 constexpr int kFillerSearch = 256;
@@ -58,7 +63,8 @@ bool QBookEntry::setSubbook(EB_Subbook_Code code) {
     unsigned char page[kPageSize];
     std::vector<int> sound;
     bool damaged = false;
-    int seen = 0; // the library keeps the first ten
+    int filler = 0; // a sound page of at most five fields
+    int seen = 0;   // the library keeps the first ten
     if (EbInternals::readSubbookPage(&book, code, 0, page)) {
         const int count = page[1];
         // The library refuses an index page with more entries.
@@ -71,21 +77,29 @@ bool QBookEntry::setSubbook(EB_Subbook_Code code) {
             const int start = int(readUint(entry + 2, 4));
             unsigned char multi[kPageSize];
             // A page that cannot be read fails the library's set-up too.
-            if (start > 0 && EbInternals::readSubbookPage(&book, code, start, multi) &&
-                !multiPageFits(multi))
-                damaged = true;
-            else
-                sound.push_back(start);
+            if (start > 0 && EbInternals::readSubbookPage(&book, code, start, multi)) {
+                // Fields beyond the library's five are written into the next
+                // slot's record, which the library fills afterwards; past the
+                // last slot they would overwrite the subbook's font records.
+                const bool lastSlot = seen == EB_MAX_MULTI_SEARCHES;
+                if (!multiPageFits(multi) || (lastSlot && !withinEntrySlots(multi))) {
+                    damaged = true;
+                    continue;
+                }
+                if (withinEntrySlots(multi) && filler == 0)
+                    filler = start;
+            }
+            sound.push_back(start);
         }
     }
     if (!damaged)
         return eb_set_subbook(&book, code) == EB_SUCCESS;
 
-    int filler = sound.empty() ? 0 : sound.front();
+    // Fillers take the last slot too, so they keep to five fields.
     for (int p = 1; filler == 0 && p <= kFillerSearch; ++p) {
         if (!EbInternals::readSubbookPage(&book, code, p, page))
             break;
-        if (multiPageFits(page))
+        if (multiPageFits(page) && withinEntrySlots(page))
             filler = p;
     }
     // With no page to put in their place the subbook is not set at all.

@@ -231,6 +231,8 @@ void TestCandidates::damagedDescriptors_data() {
     QTest::addColumn<int>("fields");
     QTest::addColumn<bool>("candidates"); // field 2 has a list position
     QTest::newRow("seven fields") << int(Descriptor::SevenFields) << 1 << 5 << true;
+    QTest::newRow("seven fields in the last of ten slots")
+        << int(Descriptor::SevenFieldsInTenSlots) << 9 << 5 << true;
     QTest::newRow("labels without end") << int(Descriptor::BadLabels) << 1 << 2 << true;
     QTest::newRow("candidates past the end")
         << int(Descriptor::CandidatesPastEnd) << 1 << 2 << true;
@@ -244,7 +246,9 @@ void TestCandidates::damagedDescriptors() {
     QFETCH(int, searches);
     QFETCH(int, fields);
     QFETCH(bool, candidates);
-    if (Descriptor(damage) == Descriptor::SubEntriesPastPage && !EbInternals::kEnabled)
+    if ((Descriptor(damage) == Descriptor::SubEntriesPastPage ||
+         Descriptor(damage) == Descriptor::SevenFieldsInTenSlots) &&
+        !EbInternals::kEnabled)
         QSKIP("only the EB Library these internals were checked against is known to read past");
     Placed book(TestSupport::testBooks().epwing, descriptor(Descriptor(damage)));
     QVERIFY(book.ok());
@@ -262,7 +266,8 @@ void TestCandidates::damagedDescriptors() {
     const QList<Candidates::Candidate> rows = Candidates::read(*book.entry, pos);
     if (Descriptor(damage) == Descriptor::CandidatesPastEnd)
         QVERIFY(rows.isEmpty());
-    if (Descriptor(damage) == Descriptor::SevenFields)
+    if (Descriptor(damage) == Descriptor::SevenFields ||
+        Descriptor(damage) == Descriptor::SevenFieldsInTenSlots)
         QCOMPARE(texts(rows), (QStringList{"ＦＲＵＩＴ >", "ＬＥＴＴＥＲ"}));
     // A word for every field the book has, and one too many.
     QStringList words(fields);

@@ -146,6 +146,10 @@ bool setDescriptor(const QString& bookDir, Descriptor descriptor) {
         QList<std::array<int, 3>>{{0x91, layout.keywordPage, 1}, {0x01, layout.rootPage, 1}};
     QByteArray page;
     switch (descriptor) {
+    case Descriptor::SevenFieldsInTenSlots:
+        for (int i = 1; i < 10; ++i)
+            text.addEntry(BookPatch::indexEntry(0xFF, layout.multiPage, 1));
+        [[fallthrough]];
     case Descriptor::SevenFields:
         page = uint2(7) + QByteArray(14, '\0');
         page += field(jis("見出し語"), words);

@@ -36,6 +36,9 @@ bool setRootPage(const QString& bookDir, Page page);
 enum class Descriptor {
     // Seven fields, of which the EB Library keeps five.
     SevenFields,
+    // The seven-field page named ten times on the index page: in the last
+    // of the library's ten slots its extra fields would run past them.
+    SevenFieldsInTenSlots,
     // Labels of 30 bytes without an end, with bytes that are no JIS.
     BadLabels,
     // The candidates of field 2 lie past the end of the book.
