@@ -314,6 +314,12 @@ void Vexa::search() {
         return;
     }
 
+    chooseFirstHit();
+}
+
+// The first row is chosen and, with automatic display or a quick look-up,
+// its entry shown.
+void Vexa::chooseFirstHit() {
     EntryList->setCurrentRow(0);
     EntryList->item(0)->setSelected(true);
     focusTarget = FocusTarget::HitList;

@@ -265,6 +265,7 @@ private:
     void announceHistoryEnds();
 
     void applyFocusRule();
+    void chooseFirstHit();
     void showBlankText();
     void setContentText(const QString& text);
     bool writeSettings();

@@ -85,12 +85,7 @@ void Vexa::addFullTextRows(const QList<GroupFullTextHit>& hits) {
         return;
     // The first hit is chosen as an ordinary search's is; later ones only
     // join the list, so the user's place in it stays.
-    EntryList->setCurrentRow(0);
-    EntryList->item(0)->setSelected(true);
-    focusTarget = FocusTarget::HitList;
-    applyFocusRule();
-    if (config->autoContentDisplay || config->quickLookup)
-        itemPressed(EntryList->item(0));
+    chooseFirstHit();
 }
 
 void Vexa::showFullTextProgress() {
