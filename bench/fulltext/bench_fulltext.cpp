@@ -7,6 +7,7 @@
 // usage: bench_fulltext [BOOK_DIR [COPIES]]
 // Without BOOK_DIR the demo book is built from Debian's dictd files with
 // tools/jargon/build-book.sh into a temporary folder; COPIES defaults to 100.
+#include "bench/support/benchsupport.h"
 #include "book/fulltext.h"
 #include "book/qbookentry.h"
 #include "library/groupfulltext.h"
@@ -14,7 +15,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -28,44 +28,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Resident memory of this process, in MB.
-double residentMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// N copies of book under dir, each file hard-linked to the original (one
-// page cache for all, as the same book read again would be).
-bool linkCopies(const QString& book, const QString& dir, int n, QStringList* texts) {
-    for (int i = 0; i < n; ++i) {
-        const QString target = dir + QStringLiteral("/book%1").arg(i, 4, 10, QLatin1Char('0'));
-        QDirIterator it(book, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        if (!QDir().mkpath(target))
-            return false;
-        while (it.hasNext()) {
-            const QString item = it.next();
-            const QString to = target + QLatin1Char('/') + QDir(book).relativeFilePath(item);
-            if (it.fileInfo().isDir()) {
-                if (!QDir().mkpath(to))
-                    return false;
-            } else if (::link(QFile::encodeName(item).constData(),
-                              QFile::encodeName(to).constData()) != 0) {
-                return false;
-            } else if (it.fileName().compare(QLatin1String("HONMON"), Qt::CaseInsensitive) == 0) {
-                *texts << to;
-            }
-        }
-    }
-    return true;
-}
-
 struct Run {
     double firstMs = -1;
     double endMs = 0;
@@ -75,7 +37,7 @@ struct Run {
 };
 
 Run scanGroup(const QList<QBookEntry*>& books, const QString& word, int maxHits) {
-    const double before = residentMegabytes();
+    const double before = BenchSupport::statusMegabytes("VmRSS");
     Run run;
     QElapsedTimer timer;
     timer.start();
@@ -87,7 +49,7 @@ Run scanGroup(const QList<QBookEntry*>& books, const QString& word, int maxHits)
         more = scan.step(20ms, hits);
         if (run.firstMs < 0 && !hits.isEmpty())
             run.firstMs = double(timer.nsecsElapsed()) / 1e6;
-        run.peakGrowthMb = qMax(run.peakGrowthMb, residentMegabytes() - before);
+        run.peakGrowthMb = qMax(run.peakGrowthMb, BenchSupport::statusMegabytes("VmRSS") - before);
     }
     run.endMs = double(timer.nsecsElapsed()) / 1e6;
     run.hits = scan.hitCount();
@@ -137,7 +99,7 @@ int main(int argc, char** argv) {
     }
     QTemporaryDir dir;
     QStringList texts;
-    if (!dir.isValid() || !linkCopies(source, dir.path(), copies, &texts)) {
+    if (!dir.isValid() || !BenchSupport::linkBookCopies(source, dir.path(), copies, &texts)) {
         std::fprintf(stderr, "bench_fulltext: cannot make the copies\n");
         return 1;
     }
@@ -146,7 +108,7 @@ int main(int argc, char** argv) {
     for (const QString& t : std::as_const(texts))
         textBytes += QFileInfo(t).size();
 
-    const double startMb = residentMegabytes();
+    const double startMb = BenchSupport::statusMegabytes("VmRSS");
     std::vector<std::unique_ptr<QBookEntry>> entries;
     QList<QBookEntry*> books;
     for (int i = 0; i < copies; ++i) {
@@ -157,7 +119,7 @@ int main(int argc, char** argv) {
             books << entries.back().get();
         }
     }
-    const double boundMb = residentMegabytes();
+    const double boundMb = BenchSupport::statusMegabytes("VmRSS");
     std::printf("%d copies, %lld dictionaries, %.1f MB of text files; bound: %.1f MB resident "
                 "(+%.1f)\n",
                 copies, qlonglong(books.size()), double(textBytes) / 1e6, boundMb,

@@ -9,6 +9,7 @@
 //   xvfb-run -a bench_messages [--runs N] [--messages N]
 // Runs offscreen too (QT_QPA_PLATFORM=offscreen), without a real window.
 #include "app/vexawindow.h"
+#include "bench/support/benchsupport.h"
 #include "config/vexaconf.h"
 #include "platform/qcopchannel.h"
 #include "platform/qcopframe.h"
@@ -66,17 +67,6 @@ bool writeConfig(const QString& configHome, const QString& book) {
                 .arg(book)
                 .toUtf8());
     return true;
-}
-
-long rssKiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
 }
 
 // The sender of the flood, run as a child: count messages on one
@@ -228,9 +218,9 @@ int main(int argc, char** argv) {
     auto report = [&](const QString& msg) {
         double seconds = 0;
         sendFlood(500, &seconds, msg);
-        const long rssBefore = rssKiB();
+        const long rssBefore = BenchSupport::statusKiB("VmRSS");
         const int got = sendFlood(messages, &seconds, msg);
-        const long rssAfter = rssKiB();
+        const long rssAfter = BenchSupport::statusKiB("VmRSS");
         std::printf("flood, %d %s from one sender: %d handled, %.0f messages/s (%.1f s), "
                     "VmRSS %ld -> %ld KiB (%+.1f MB)\n",
                     messages, qPrintable(msg), got, got / seconds, seconds, rssBefore, rssAfter,
@@ -243,7 +233,7 @@ int main(int argc, char** argv) {
         // The same look-ups made directly, without messages, for comparison
         // (fewer: each one is a whole search and entry).
         const int direct = qMin(messages, 1000);
-        const long rssBefore = rssKiB();
+        const long rssBefore = BenchSupport::statusKiB("VmRSS");
         const size_t heapBefore = mallinfo2().uordblks;
         QElapsedTimer clock;
         clock.start();
@@ -252,7 +242,7 @@ int main(int argc, char** argv) {
             QCoreApplication::processEvents();
         }
         const double seconds = clock.nsecsElapsed() / 1e9;
-        const long rssAfter = rssKiB();
+        const long rssAfter = BenchSupport::statusKiB("VmRSS");
         // Memory the program holds, apart from what the allocator keeps.
         const double heapGrowth = (double(mallinfo2().uordblks) - double(heapBefore)) / 1024.0;
         std::printf("the same %d look-ups made directly by the view: %.0f per second (%.1f s), "
@@ -266,7 +256,8 @@ int main(int argc, char** argv) {
         // they have run is what the look-ups keep.
         QTest::qWait(1000);
         std::printf("after a second idle: VmRSS %ld KiB, heap in use %+.0f KiB since before\n",
-                    rssKiB(), (double(mallinfo2().uordblks) - double(heapBefore)) / 1024.0);
+                    BenchSupport::statusKiB("VmRSS"),
+                    (double(mallinfo2().uordblks) - double(heapBefore)) / 1024.0);
     }
     delete window;
     return 0;

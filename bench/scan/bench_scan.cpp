@@ -8,6 +8,7 @@
 //
 // usage: bench_scan [N...]       (default 100 1000; run with QT_QPA_PLATFORM=offscreen)
 #include "app/vexawindow.h"
+#include "bench/support/benchsupport.h"
 #include "book/qbookentry.h"
 #include "library/booklist.h"
 #include "library/bookscan.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -32,41 +32,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Peak resident memory of this process, in MB.
-double peakMegabytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return -1;
-}
-
-// N copies of book under dir, each file hard-linked to the original.
-bool linkCopies(const QString& book, const QString& dir, int n) {
-    for (int i = 0; i < n; ++i) {
-        const QString target = dir + QStringLiteral("/book%1").arg(i, 4, 10, QLatin1Char('0'));
-        QDirIterator it(book, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
-                        QDirIterator::Subdirectories);
-        if (!QDir().mkpath(target))
-            return false;
-        while (it.hasNext()) {
-            const QString item = it.next();
-            const QString to = target + QLatin1Char('/') + QDir(book).relativeFilePath(item);
-            if (it.fileInfo().isDir()) {
-                if (!QDir().mkpath(to))
-                    return false;
-            } else if (::link(QFile::encodeName(item).constData(),
-                              QFile::encodeName(to).constData()) != 0) {
-                return false;
-            }
-        }
-    }
-    return true;
-}
 
 // Child: the scan as the dictionary setup runs it, over an empty list.
 int childScan(int argc, char** argv) {
@@ -83,7 +48,8 @@ int childScan(int argc, char** argv) {
     });
     scan.scanPlaces();
     const qint64 ms = timer.elapsed();
-    std::printf("%lld %d %.1f\n", ms, int(scan.found().size()), peakMegabytes());
+    std::printf("%lld %d %.1f\n", ms, int(scan.found().size()),
+                BenchSupport::statusMegabytes("VmHWM"));
     return 0;
 }
 
@@ -98,7 +64,7 @@ int childWindow(int argc, char** argv) {
     const qint64 built = timer.elapsed();
     const bool exposed = QTest::qWaitForWindowExposed(g_mainWindow, 10000);
     const qint64 shown = timer.elapsed();
-    const double shownMb = peakMegabytes();
+    const double shownMb = BenchSupport::statusMegabytes("VmHWM");
     // The dictionaries are opened from a timer once the window is up.
     Vexa* view = g_mainWindow->view;
     auto allBound = [&] {
@@ -112,7 +78,7 @@ int childWindow(int argc, char** argv) {
         app.processEvents(QEventLoop::AllEvents, 5);
     const qint64 bound = timer.elapsed();
     std::printf("%lld %lld %d %.1f %.1f %d %lld\n", shown, bound, int(view->books.size()), shownMb,
-                peakMegabytes(), exposed ? 1 : 0, built);
+                BenchSupport::statusMegabytes("VmHWM"), exposed ? 1 : 0, built);
     delete g_mainWindow;
     g_mainWindow = nullptr;
     g_application = nullptr;
@@ -175,7 +141,7 @@ int main(int argc, char** argv) {
               "/home/QtPalmtop/dict2", "/home/zaurus/Documents/dict2", "/mnt/card/dict",
               "/mnt/cf/dict", "/mnt/net/dict"})
             QDir().mkpath(root.path() + QLatin1String(place));
-        if (!linkCopies(books.eb, data + QStringLiteral("/quorl/dict"), n)) {
+        if (!BenchSupport::linkBookCopies(books.eb, data + QStringLiteral("/quorl/dict"), n)) {
             std::fprintf(stderr, "cannot make %d books\n", n);
             return 1;
         }
